@@ -1,0 +1,198 @@
+#include "model/base_tiebreaks.h"
+
+#include <array>
+
+namespace tiebreak {
+
+namespace {
+
+constexpr int IdKalveron = 1;
+constexpr int IdBerger = 5;
+constexpr int IdWinbonus = 9;
+constexpr int IdBuchholz = 11;
+constexpr int IdProgressive = 17;
+
+double Points(int16_t result) { return result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0; }
+
+int BeforeRounds(const TournamentModel& m) { return m.RoundCount - m.RoundsToCut; }
+
+// The win-order list: pairs (result code, opponent score) ordered by opponent score, then by
+// result code; a pair whose code is 0 is a free position that a later pair may take.
+struct WinOrder {
+    std::array<int16_t, MaxRounds + 2> code{};
+    std::array<double, MaxRounds + 2> score{};
+    int size = 0;
+
+    void Reset(int positions) {
+        size = positions;
+        for (int k = 1; k <= positions; ++k) {
+            code[static_cast<size_t>(k)] = 0;
+            score[static_cast<size_t>(k)] = 0;
+        }
+    }
+
+    void Place(int16_t resultCode, double opponentScore) {
+        for (int k = 1; k <= size; ++k) {
+            const auto slot = static_cast<size_t>(k);
+            if (code[slot] == 0) {
+                code[slot] = resultCode;
+                score[slot] = opponentScore;
+                return;
+            }
+            if (score[slot] > opponentScore || (score[slot] == opponentScore && code[slot] > resultCode)) {
+                for (int j = size; j > k; --j) {
+                    code[static_cast<size_t>(j)] = code[static_cast<size_t>(j - 1)];
+                    score[static_cast<size_t>(j)] = score[static_cast<size_t>(j - 1)];
+                }
+                code[slot] = resultCode;
+                score[slot] = opponentScore;
+                return;
+            }
+        }
+    }
+
+    // The sum of the positions that hold a win.
+    int WinPositionSum() const {
+        int sum = 0;
+        for (int k = 1; k <= size; ++k) {
+            if (code[static_cast<size_t>(k)] == ResultWin) sum += k;
+        }
+        return sum;
+    }
+};
+
+}  // namespace
+
+double VirtualOpponentScore(const TournamentModel& m, int player, int roundsBefore, int totalRounds,
+                            bool useAverage) {
+    const int n = roundsBefore;
+    if (useAverage) {
+        double sum = 0;
+        int count = 0;
+        const double own = m.Score(StageAfter, player);
+        for (int j = 1; j <= m.PlayerCount; ++j) {
+            if (j == player || m.Score(StageAfter, j) != own || m.Opponent(n + 1, j) == j) continue;
+            sum += m.Score(StageAfter, m.Opponent(n + 1, j));
+            ++count;
+        }
+        if (count > 0) {
+            const double average = sum / count;
+            if (average != 0) return average;
+        }
+    }
+    double s = 0;
+    for (int r = 1; r <= n; ++r) s += Points(m.GameResult(r, player));
+    const int16_t result = m.GameResult(n + 1, player);
+    double start = s;
+    if (result == ResultLoss) start = s + 1;
+    if (result == ResultDraw) start = s + 0.5;
+    return start + 0.5 * (totalRounds - n - 1);
+}
+
+void CalcBuchholzAndBerger(TournamentModel& m) {
+    const int before = BeforeRounds(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            const int o = m.Opponent(r, p);
+            const int16_t result = m.GameResult(r, p);
+            if (o == p) {
+                const double v = VirtualOpponentScore(m, p, r - 1, m.RoundCount, m.UnplayedAverage);
+                m.TieValue(StageAfter, IdBuchholz, p) += v;
+                if (r <= before) m.TieValue(StageBefore, IdBuchholz, p) += v;
+                if (result == ResultWin) {
+                    m.TieValue(StageAfter, IdBerger, p) += v;
+                    if (r <= before) m.TieValue(StageBefore, IdBerger, p) += v;
+                } else if (result == ResultDraw) {
+                    m.TieValue(StageAfter, IdBerger, p) += v / 2;
+                    if (r <= before) m.TieValue(StageBefore, IdBerger, p) += v / 2;
+                }
+                continue;
+            }
+            const double after = m.AdjustedScore(StageAfter, o);
+            m.TieValue(StageAfter, IdBuchholz, p) += after;
+            const double beforeScore = r <= before ? m.AdjustedScore(StageBefore, o) : 0.0;
+            if (r <= before) m.TieValue(StageBefore, IdBuchholz, p) += beforeScore;
+            if (result == ResultWin) {
+                m.TieValue(StageAfter, IdBerger, p) += after;
+                if (r <= before) m.TieValue(StageBefore, IdBerger, p) += beforeScore;
+            } else if (result == ResultDraw) {
+                m.TieValue(StageAfter, IdBerger, p) += after / 2;
+                if (r <= before) m.TieValue(StageBefore, IdBerger, p) += beforeScore / 2;
+            }
+        }
+    }
+}
+
+void CalcWinbonusFinal(TournamentModel& m) {
+    WinOrder order;
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        order.Reset(m.RoundCount);
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            order.Place(m.GameResult(r, p), m.AdjustedScore(StageAfter, m.Opponent(r, p)));
+        }
+        std::string& text = m.SortedResultText[static_cast<size_t>(p)];
+        for (int k = 1; k <= order.size; ++k) {
+            const int16_t code = order.code[static_cast<size_t>(k)];
+            if (code == ResultWin) text += '1';
+            if (code == ResultDraw) text += '\xBD';
+            if (code == ResultLoss) text += '0';
+        }
+        const double value = order.WinPositionSum() / 100.0;
+        m.TieValue(StageAfter, IdWinbonus, p) = value;
+        m.TieValue(StageAfter, IdKalveron, p) = value;
+    }
+}
+
+void CalcKalveronFinal(TournamentModel& m) {
+    if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const double increment = (2 * m.TieValue(StageAfter, IdBuchholz, p) + m.TieValue(StageAfter, IdBerger, p) +
+                                  12 * m.RoundCount * m.Score(StageAfter, p)) /
+                                 m.RoundCount;
+        m.TieValue(StageAfter, IdKalveron, p) += increment;
+    }
+}
+
+double WinbonusBefore(const TournamentModel& m, int p) {
+    WinOrder order;
+    const int before = BeforeRounds(m);
+    order.Reset(before > 0 ? before : 0);
+    for (int r = 1; r <= before; ++r) {
+        order.Place(m.GameResult(r, p), m.AdjustedScore(StageBefore, m.Opponent(r, p)));
+    }
+    return order.WinPositionSum() / 100.0;
+}
+
+void CalcWinbonusBefore(TournamentModel& m) {
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const double value = WinbonusBefore(m, p);
+        m.TieValue(StageBefore, IdWinbonus, p) = value;
+        m.TieValue(StageBefore, IdKalveron, p) = value;
+    }
+}
+
+void CalcKalveronBefore(TournamentModel& m) {
+    if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const double increment =
+            (2 * m.TieValue(StageBefore, IdBuchholz, p) + m.TieValue(StageBefore, IdBerger, p)) / m.RoundCount +
+            12 * m.Score(StageBefore, p);
+        m.TieValue(StageBefore, IdKalveron, p) += increment;
+    }
+}
+
+void CalcProgressive(TournamentModel& m) {
+    const int before = BeforeRounds(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        double running = 0;
+        double sum = 0;
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            running += Points(m.GameResult(r, p));
+            sum += running;
+            if (r == before) m.TieValue(StageBefore, IdProgressive, p) = sum;
+        }
+        m.TieValue(StageAfter, IdProgressive, p) = sum;
+    }
+}
+
+}  // namespace tiebreak

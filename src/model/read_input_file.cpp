@@ -1,0 +1,528 @@
+#include "model/read_input_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "model/base_tiebreaks.h"
+#include "model/standings.h"
+
+namespace tiebreak {
+
+namespace {
+
+constexpr char kHalf = '\xBD';  // the half-point sign in Windows-1252
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsColourLetter(char c) { return c == 'W' || c == 'B' || c == 'w' || c == 'b'; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Trimmed(std::string_view text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string First30(const TournamentModel& m, int p) {
+    return m.PlayerLine[static_cast<size_t>(p)].substr(0, 30);
+}
+
+// Points of one stored result: Score, and AdjustedScore under the average rule.
+struct Points {
+    double score;
+    double adjusted;
+};
+
+Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average) {
+    double score = result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
+    if (!unplayed || roundRobinCell || result == ResultDraw || average) return {score, score};
+    return {score, 0.5};  // unplayed win or loss with the average rule off
+}
+
+// The scan state of one player line and of the file being read.
+class Reader {
+public:
+    explicit Reader(const ReadContext& context) : ctx_(context), m_(context.model) {}
+
+    ReadStatus Run(std::string_view text);
+    ReadStatus OpenFailed();
+
+private:
+    void ReadLines(std::string_view text);
+    void ScanPlayerLine();
+    void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed, bool roundRobinCell);
+    void EndOfPlayerLine();
+    bool CheckFile();
+    void CompletePlayerOneBefore();
+    void CountGames();
+    void ComputeValues();
+    ReadStatus ParseError();
+
+    const ReadContext& ctx_;
+    TournamentModel& m_;
+    std::string line_;       // the last line read, tabs replaced
+    int64_t lineNumber_ = 0;
+    int firstLineCount_ = 100;  // F
+    int32_t resultTotal_ = 0;
+    bool average_ = false;
+
+    // Scan of one player line.
+    int p_ = 0;
+    bool hasPending_ = false;
+    int64_t pending_ = 0;
+    bool ratingTaken_ = false;
+    int g_ = 0;
+    int column_ = 0;
+};
+
+void Reader::ReadLines(std::string_view text) {
+    size_t pos = 0;
+    const size_t n = text.size();
+    while (pos < n) {
+        size_t end = pos;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        line_.assign(text.data() + pos, end - pos);
+        if (end < n) {
+            // CR LF counts once; CR alone and LF alone each end a line.
+            pos = (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? end + 2 : end + 1;
+        } else {
+            pos = n;
+        }
+        ++lineNumber_;
+        for (char& c : line_) {
+            if (c == '\t') c = ' ';
+        }
+        if (line_.find(" *** ") != std::string::npos) m_.IsDoubleRoundRobin = FlagTrue;
+        if (IsPlayerLine(line_)) ScanPlayerLine();
+    }
+}
+
+void Reader::ScanPlayerLine() {
+    if (m_.PlayerCount >= MaxPlayers) RaiseRunTimeError("more than 1000 player lines");
+    m_.PlayerCount = static_cast<int16_t>(m_.PlayerCount + 1);
+    p_ = m_.PlayerCount;
+    m_.PlayerLine[static_cast<size_t>(p_)] = line_;
+    hasPending_ = false;
+    pending_ = 0;
+    ratingTaken_ = false;
+    g_ = 0;
+    column_ = 0;
+
+    const std::string_view line = line_;
+    const size_t len = line.size();
+    auto at = [&](size_t i) { return i < len ? line[i] : ' '; };
+
+    for (size_t i = 0; i < len; ++i) {
+        const char c0 = line[i];
+        const char c1 = at(i + 1);
+        const char c2 = at(i + 2);
+        const char c3 = at(i + 3);
+
+        // R1: pending number.
+        if (IsDigit(c0)) {
+            pending_ = (hasPending_ ? pending_ : 0) * 10 + (c0 - '0');
+            hasPending_ = true;
+            if (pending_ > std::numeric_limits<int32_t>::max()) RaiseRunTimeError("pending number overflow");
+            if (!ratingTaken_ && pending_ > 600) {
+                if (pending_ > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("rating overflow");
+                m_.Rating(p_) = static_cast<int16_t>(pending_);
+                ratingTaken_ = true;
+                pending_ = 0;
+            }
+        } else if (!IsColourLetter(c0) && c0 != ':') {
+            hasPending_ = false;
+            pending_ = 0;
+        }
+
+        const bool sign = c0 == '+' || c0 == '-' || c0 == '=';
+        // R2: a sign followed by a colour letter reads the opponent number behind it.
+        if (sign && IsColourLetter(c1)) {
+            int64_t value = 0;
+            for (size_t j = i + 2; j < len && IsDigit(line[j]) && value <= 599; ++j) value = value * 10 + (line[j] - '0');
+            pending_ = value;
+            hasPending_ = true;
+        }
+
+        const bool room = g_ < MaxRounds;
+        const int16_t signResult = c0 == '+' ? ResultWin : c0 == '=' ? ResultDraw : ResultLoss;
+
+        // R3: game tokens.
+        if (c0 == ':' && (Upper(c1) == 'W' || Upper(c1) == 'D' || Upper(c1) == 'L')) {
+            if (room) {
+                const char u = Upper(c1);
+                StoreResult(u == 'W' ? ResultWin : u == 'D' ? ResultDraw : ResultLoss, hasPending_ ? pending_ : 0,
+                            ColorWhite, false, false);
+            }
+            continue;
+        }
+        if ((c0 == 'w' || c0 == 'b') && (c1 == '1' || c1 == kHalf || c1 == '0') && c2 == ' ') {
+            if (room) {
+                StoreResult(c1 == '1' ? ResultWin : c1 == kHalf ? ResultDraw : ResultLoss, hasPending_ ? pending_ : 0,
+                            c0 == 'b' ? ColorBlack : ColorWhite, false, false);
+            }
+            continue;
+        }
+        if (sign && IsColourLetter(c1) && IsDigit(c2)) {
+            if (room) StoreResult(signResult, pending_, Upper(c1) == 'B' ? ColorBlack : ColorWhite, false, false);
+            continue;
+        }
+        if (sign && IsDigit(c1) && !(c0 == '-' && c2 == ' ')) {
+            char window[6];
+            for (size_t k = 0; k < 6; ++k) window[k] = at(i + k);
+            const std::string_view view(window, 6);
+            if (room && WindowHasColour(view)) {
+                char letter = ' ';
+                int64_t number = hasPending_ ? pending_ : 0;
+                ParseOpponentWindow(view, number, letter);
+                pending_ = number;
+                hasPending_ = true;
+                StoreResult(signResult, pending_, letter == 'B' ? ColorBlack : ColorWhite, false, false);
+                continue;
+            }
+        }
+
+        // R4: unplayed tokens; the pending number is not changed.
+        if (room) {
+            int16_t unplayed = ResultNone;
+            int16_t color = ColorWhite;
+            if ((c0 == ':' || c0 == 'w' || c0 == 'b') && c1 == '+' && c2 == ' ') {
+                unplayed = ResultWin;
+                if (c0 == 'b') color = ColorBlack;
+            } else if (c0 == ' ' && c1 == '-' && (c2 == '1' || c2 == kHalf || c2 == '0') && c3 == ' ') {
+                unplayed = c2 == '1' ? ResultWin : c2 == kHalf ? ResultDraw : ResultLoss;
+            } else if ((c0 == '+' || c0 == '=' || c0 == '-') && c1 == 'B' && c2 == 'Y' && c3 == 'E') {
+                unplayed = signResult;
+            } else if (c0 == '>' && IsDigit(c1)) {
+                unplayed = ResultWin;
+            } else if ((c0 == ':' || c0 == 'w' || c0 == 'b') && c1 == '-' && c2 == ' ') {
+                unplayed = ResultLoss;
+            } else if (c0 == ' ' && c1 == ':' && c2 == ' ') {
+                unplayed = ResultLoss;
+            } else if (c0 == ' ' && c1 == '0' && c2 == ':' && c3 == ' ') {
+                unplayed = ResultLoss;
+            } else if (c0 == '<' && IsDigit(c1)) {
+                unplayed = ResultLoss;
+            }
+            if (unplayed != ResultNone) {
+                StoreResult(unplayed, 0, color, true, false);
+                continue;
+            }
+        }
+
+        // R5: round-robin cells.
+        if (c0 == ' ' && c2 == ' ') {
+            int16_t cell = ResultNone;
+            if (c1 == '1' || c1 == '+') cell = ResultWin;
+            if (c1 == kHalf || c1 == '=') cell = ResultDraw;
+            if (c1 == '0' || c1 == '-') cell = ResultLoss;
+            if (cell != ResultNone) {
+                if (!(m_.IsDoubleRoundRobin != FlagFalse && g_ % 2 == 1)) ++column_;
+                if (m_.IsRoundRobin == FlagFalse) {
+                    std::string message = "RoundRobin determined based on '";
+                    message += c0;
+                    message += c1;
+                    message += c2;
+                    message += "' in line " + std::to_string(lineNumber_) + "\r\n" + line_;
+                    ctx_.messages.show(message);
+                    m_.IsRoundRobin = FlagTrue;
+                }
+                if (room && column_ <= firstLineCount_ + 1) StoreResult(cell, column_, ColorNone, false, true);
+                continue;
+            }
+        }
+
+        // R6: own cells advance the column.
+        if ((c0 == ' ' && (c1 == 'X' || c1 == 'x' || c1 == '*') && c2 == ' ') || (c0 == '*' && c1 == '*' && c2 == '*')) {
+            ++column_;
+        }
+    }
+    EndOfPlayerLine();
+}
+
+void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken, bool roundRobinCell) {
+    const bool played = !unplayedToken && opponent > 0;
+    if (played && opponent > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("opponent number overflow");
+    ++g_;
+    m_.Opponent(g_, p_) = played ? static_cast<int16_t>(opponent) : static_cast<int16_t>(p_);
+    m_.GameResult(g_, p_) = result;
+    m_.GameColor(g_, p_) = color;
+    if (played && !roundRobinCell) {
+        pending_ = 0;
+        hasPending_ = true;
+    }
+    const Points points = PointsOf(result, !played, roundRobinCell, average_);
+    m_.Score(StageAfter, p_) += points.score;
+    m_.AdjustedScore(StageAfter, p_) += points.adjusted;
+    if (m_.RoundCount - m_.RoundsToCut >= g_) {
+        m_.Score(StageBefore, p_) += points.score;
+        m_.AdjustedScore(StageBefore, p_) += points.adjusted;
+    }
+}
+
+void Reader::EndOfPlayerLine() {
+    if (g_ > m_.RoundCount) m_.RoundCount = static_cast<int16_t>(g_);
+    if (resultTotal_ + g_ > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("result total overflow");
+    resultTotal_ += g_;
+    if (m_.PlayerCount == 1) firstLineCount_ = g_;
+}
+
+bool Reader::CheckFile() {
+    const int n = m_.PlayerCount;
+    const int rounds = m_.RoundCount;
+    int shown = 0;
+    for (int p = 1; p <= n; ++p) {
+        for (int r = 1; r <= rounds; ++r) {
+            const int o = m_.Opponent(r, p);
+            if (o > n) {
+                ctx_.messages.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) + " for " +
+                                   First30(m_, p));
+                return false;
+            }
+            if (o == 0 || o == p || shown >= 5) continue;
+            const int16_t mine = m_.GameResult(r, p);
+            const int16_t theirs = m_.GameResult(r, o);
+            if ((mine == ResultLoss && theirs != ResultWin) || (mine == ResultDraw && theirs != ResultDraw) ||
+                (mine == ResultWin && theirs != ResultLoss)) {
+                ctx_.messages.show("Wrong result in round " + std::to_string(r) + " between " + First30(m_, p) +
+                                   " and \r\n" + First30(m_, o));
+                ++shown;
+            }
+        }
+    }
+    if (shown < 5) {
+        for (int p = 1; p <= n; ++p) {
+            for (int r = 1; r <= rounds; ++r) {
+                const int o = m_.Opponent(r, p);
+                if (o == 0 || o == p || m_.GameColor(r, p) == ColorNone || shown >= 5) continue;
+                if (m_.GameColor(r, p) == ColorBlack && m_.GameColor(r, o) != ColorWhite) {
+                    ctx_.messages.show("Wrong color in round " + std::to_string(r) + " between " + First30(m_, p) +
+                                       " and \r\n" + First30(m_, o));
+                    ++shown;
+                }
+            }
+        }
+    }
+    return shown == 0;
+}
+
+void Reader::CompletePlayerOneBefore() {
+    for (int r = 1; r <= MaxRounds && m_.RoundCount - m_.RoundsToCut >= r; ++r) {
+        const int16_t result = m_.GameResult(r, 1);
+        if (result == ResultNone) continue;
+        const Points points = PointsOf(result, m_.Opponent(r, 1) == 1, false, average_);
+        m_.Score(StageBefore, 1) += points.score;
+        m_.AdjustedScore(StageBefore, 1) += points.adjusted;
+    }
+}
+
+void Reader::CountGames() {
+    for (int p = 1; p <= m_.PlayerCount; ++p) {
+        for (int r = 1; r <= m_.RoundCount; ++r) {
+            if (m_.Opponent(r, p) == p) {
+                ++m_.UnplayedGameCount;
+            } else {
+                ++m_.PlayedGameCount;
+            }
+        }
+    }
+}
+
+void Reader::ComputeValues() {
+    CalcBuchholzAndBerger(m_);
+    m_.IsSwiss = (m_.IsRoundRobin == FlagFalse && m_.IsDoubleRoundRobin == FlagFalse) ? FlagTrue : FlagFalse;
+    CalcWinbonusFinal(m_);
+    CalcKalveronFinal(m_);
+    BuildKalveronStanding(m_);
+    BuildBuchholzStanding(m_);
+    CalcWinbonusBefore(m_);
+    CalcKalveronBefore(m_);
+    CalcProgressive(m_);
+    CalcSelectedTiebreaks(m_, ctx_.workspace, ctx_.selection);
+    if (ctx_.selection.SelectedCount > 0) {
+        BuildCombinedStanding(m_, ctx_.selection, StageAfter);
+        BuildCombinedStanding(m_, ctx_.selection, StageBefore);
+    }
+}
+
+ReadStatus Reader::ParseError() {
+    ctx_.messages.show("ParseError! Line: " + Trimmed(line_));
+    return ReadStatus::ParseError;
+}
+
+ReadStatus Reader::OpenFailed() {
+    line_.clear();
+    return ParseError();
+}
+
+ReadStatus Reader::Run(std::string_view text) {
+    try {
+        ReadLines(text);
+        if (m_.PlayerCount == 0) {
+            ctx_.messages.show("No data found in input file!");
+            return ReadStatus::NoData;
+        }
+        m_.RoundCount = static_cast<int16_t>(std::nearbyint(static_cast<double>(resultTotal_) / m_.PlayerCount));
+        if (m_.IsRoundRobin == FlagFalse && !CheckFile()) return ReadStatus::StoppedByCheck;
+        CompletePlayerOneBefore();
+        CountGames();
+        ComputeValues();
+        return ReadStatus::Read;
+    } catch (const RunTimeError&) {
+        return ParseError();
+    }
+}
+
+// Sets up the model for a new file: the settings of the call, then the clearing.
+void StartFile(const ReadContext& context) {
+    context.model.RoundsToCut = RoundsToCutFromText(context.options.RoundsToCutText);
+    context.model.UnplayedAverage = context.options.UnplayedAsAverage;
+    context.model.ClearForNextFile();
+}
+
+}  // namespace
+
+ReadStatus ReadInputText(const ReadContext& context, std::string_view text) {
+    StartFile(context);
+    Reader reader(context);
+    return reader.Run(text);
+}
+
+ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory, const std::string& fileName) {
+    StartFile(context);
+    Reader reader(context);
+    const std::string path = directory + "/" + fileName;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return reader.OpenFailed();
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return reader.OpenFailed();
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return reader.OpenFailed();
+    return reader.Run(text);
+}
+
+int16_t RoundsToCutFromText(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ') ++i;
+    };
+    skipBlanks();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    double value = 0;
+    size_t digits = 0;
+    while (i < n && IsDigit(text[i])) {
+        value = value * 10 + (text[i++] - '0');
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        double scale = 0.1;
+        while (i < n && IsDigit(text[i])) {
+            value += (text[i++] - '0') * scale;
+            scale /= 10;
+            ++digits;
+        }
+    }
+    skipBlanks();
+    if (digits == 0 || i != n) return 2;
+    double rounded = std::nearbyint(negative ? -value : value);
+    if (rounded < 0) rounded = 0;
+    if (rounded > MaxRounds) rounded = MaxRounds;
+    return static_cast<int16_t>(rounded);
+}
+
+bool HasSignedColourToken(std::string_view line) {
+    const size_t n = line.size();
+    for (size_t i = 0; i + 2 < n; ++i) {
+        if (line[i] != ' ') continue;
+        const char s = line[i + 1];
+        if (s != '=' && s != '-' && s != '+' && s != '<' && s != '>') continue;
+        size_t j = i + 2;
+        while (j < n && IsDigit(line[j])) ++j;
+        if (j < n && IsColourLetter(line[j])) return true;
+    }
+    return false;
+}
+
+bool IsPlayerLine(std::string_view line) {
+    const size_t n = line.size();
+    auto has = [&](size_t i, std::string_view token) { return line.compare(i, token.size(), token) == 0; };
+    bool colonWin = false, tColonWin = false, one = false, two = false;
+    for (size_t i = 0; i < n; ++i) {
+        switch (line[i]) {
+            case ':':
+                if (i + 1 < n) {
+                    const char next = line[i + 1];
+                    if (next == 'D' || next == 'L') return true;
+                    if (next == 'W') {
+                        colonWin = true;
+                        if (i > 0 && line[i - 1] == 'T') tColonWin = true;
+                    }
+                }
+                break;
+            case ' ':
+                if (i + 2 < n) {
+                    const char a = line[i + 1];
+                    const char b = line[i + 2];
+                    if (a == '0' && b == ':') return true;
+                    if (b == ' ') {
+                        if (a == '1') one = true;
+                        if (a == '2') two = true;
+                        if (a == kHalf || a == '0') return true;
+                    }
+                    if ((a == '+' || a == '=' || a == '-') && (b == 'W' || b == 'B')) return true;
+                    if (a == '-' && (b == kHalf || b == '1' || b == '0') && i + 3 < n && line[i + 3] == ' ') return true;
+                }
+                break;
+            case 'B':
+                if (has(i, "BYE")) return true;
+                break;
+            case 'w':
+            case 'b':
+                if (i + 2 < n && line[i + 2] == ' ') {
+                    const char a = line[i + 1];
+                    if (a == '1' || a == '0' || a == kHalf || a == '-' || a == '+') return true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (colonWin && !tColonWin) return true;
+    if (one && !two) return true;
+    return HasSignedColourToken(line);
+}
+
+void ParseOpponentWindow(std::string_view window, int64_t& number, char& letter) {
+    int64_t value = 0;
+    bool digits = false;
+    for (char raw : window) {
+        const char c = Upper(raw);
+        if (IsDigit(c)) {
+            value = value * 10 + (c - '0');
+            digits = true;
+        } else if (c == 'W' || (c == 'B' && digits)) {
+            letter = c;
+            break;
+        } else if (digits) {
+            letter = ' ';
+            value = 0;
+            break;
+        }
+    }
+    if (letter == 'W' || letter == 'B') number = value;
+}
+
+bool WindowHasColour(std::string_view window) {
+    int64_t number = 0;
+    char letter = '\0';
+    ParseOpponentWindow(window, number, letter);
+    return letter == 'W' || letter == 'B';
+}
+
+}  // namespace tiebreak

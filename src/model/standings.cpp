@@ -1,0 +1,107 @@
+#include "model/standings.h"
+
+#include "methods/catalogue.h"
+#include "methods/selected_methods.h"
+
+namespace tiebreak {
+
+namespace {
+
+constexpr int IdKalveron = 1;
+constexpr int IdBuchholz = 11;
+
+// Builds a standing by insertion in player-number order: each player goes in front of the first
+// listed player it beats, or into the first empty position.
+template <typename Beats>
+void BuildByInsertion(TournamentModel& m, int s, int list, Beats beats) {
+    const int n = m.PlayerCount;
+    for (int k = 1; k <= n; ++k) m.RankList(s, list, k) = 0;
+    for (int p = 1; p <= n; ++p) {
+        int k = 1;
+        while (k < p && !beats(p, m.RankList(s, list, k))) ++k;
+        for (int j = p; j > k; --j) m.RankList(s, list, j) = m.RankList(s, list, j - 1);
+        m.RankList(s, list, k) = static_cast<int16_t>(p);
+    }
+}
+
+}  // namespace
+
+void BuildKalveronStanding(TournamentModel& m) {
+    BuildByInsertion(m, StageAfter, ListKalveron, [&m](int p, int e) {
+        const double kp = m.TieValue(StageAfter, IdKalveron, p);
+        const double ke = m.TieValue(StageAfter, IdKalveron, e);
+        return (m.Score(StageAfter, e) <= m.Score(StageAfter, p) && ke < kp) ||
+               (ke == kp && m.TieValue(StageAfter, IdBuchholz, e) < m.TieValue(StageAfter, IdBuchholz, p));
+    });
+}
+
+void BuildBuchholzStanding(TournamentModel& m) {
+    BuildByInsertion(m, StageBefore, ListBuchholz, [&m](int p, int e) {
+        const double sp = m.Score(StageBefore, p);
+        const double se = m.Score(StageBefore, e);
+        return se < sp ||
+               (se == sp && m.TieValue(StageBefore, IdBuchholz, e) < m.TieValue(StageBefore, IdBuchholz, p));
+    });
+}
+
+uint8_t LaterSelectedTiebreak(const Selection& selection, uint8_t current, uint8_t candidate) {
+    for (int k = selection.SelectedCount; k >= 1; --k) {
+        const uint8_t id = selection.SelectedTiebreaks[static_cast<size_t>(k)];
+        if (id == current) return current;
+        if (id == candidate) return candidate;
+    }
+    return 0;
+}
+
+void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection) {
+    for (int k = 1; k <= selection.SelectedCount; ++k) {
+        const TiebreakInfo* info = FindTiebreak(selection.SelectedTiebreaks[static_cast<size_t>(k)]);
+        if (info != nullptr) CalcSelectedMethod(m, workspace, info->computedBy);
+    }
+}
+
+void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s) {
+    const int n = m.PlayerCount;
+    for (int p = 1; p <= n; ++p) {
+        m.RankList(s, ListCombined, p) = 0;
+        m.DecidingTiebreak(s, p) = 0;
+    }
+    auto update = [&](int player, uint8_t t) {
+        m.DecidingTiebreak(s, player) = LaterSelectedTiebreak(selection, m.DecidingTiebreak(s, player), t);
+    };
+    for (int p = 1; p <= n; ++p) {
+        int k = 1;
+        for (; k < p; ++k) {
+            const int e = m.RankList(s, ListCombined, k);
+            bool placed = false;
+            bool goOn = true;
+            for (int j = 1; j <= selection.SelectedCount && goOn; ++j) {
+                const uint8_t t = selection.SelectedTiebreaks[static_cast<size_t>(j)];
+                const double sp = m.Score(s, p);
+                const double se = m.Score(s, e);
+                const double vp = m.TieValue(s, t, p);
+                const double ve = m.TieValue(s, t, e);
+                bool beats;
+                if (t == IdKalveron) {
+                    beats = se < sp || (sp == se && ve < vp) ||
+                            (vp == ve && m.TieValue(s, IdBuchholz, e) < m.TieValue(s, IdBuchholz, p));
+                } else {
+                    beats = sp > se || (sp == se && vp > ve);
+                }
+                update(p, t);
+                update(e, t);
+                if (beats) {
+                    placed = true;
+                    goOn = false;
+                } else if (!(sp == se && vp == ve)) {
+                    goOn = false;
+                }
+            }
+            if (placed) break;
+        }
+        for (int j = p; j > k; --j) m.RankList(s, ListCombined, j) = m.RankList(s, ListCombined, j - 1);
+        m.RankList(s, ListCombined, k) = static_cast<int16_t>(p);
+    }
+}
+
+}  // namespace tiebreak

@@ -1,0 +1,26 @@
+// The standings of one file: the final standing by Kalveron, the before-stage standing by
+// Buchholz, the combined standings by the user's ordered tiebreaks, and the calls of the
+// selected tiebreak procedures.
+#pragma once
+
+#include <cstdint>
+
+#include "methods/method_workspace.h"
+#include "model/tournament_model.h"
+
+namespace tiebreak {
+
+void BuildKalveronStanding(TournamentModel& m);
+void BuildBuchholzStanding(TournamentModel& m);
+
+// Whichever of the two ids stands later in the user's order; candidate when current is 0;
+// 0 when neither is selected.
+uint8_t LaterSelectedTiebreak(const Selection& selection, uint8_t current, uint8_t candidate);
+
+// Calls the procedure of every selected id in the user's order.
+void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection);
+
+// The combined standing of stage s (list 23) with each player's deciding tiebreak.
+void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s);
+
+}  // namespace tiebreak

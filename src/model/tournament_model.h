@@ -1,0 +1,158 @@
+// The model of one crosstable file: players, rounds, scores and tiebreak values at two stages,
+// and the standings. Sized once for the largest file; per-file work only clears and refills it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tiebreak {
+
+constexpr int MaxPlayers = 1000;
+constexpr int MaxRounds = 100;
+constexpr int TiebreakCount = 22;  // ids 1..22
+constexpr int ListCombined = 23;   // the combined order; the id/list dimension is 0..23
+constexpr int MaxSelected = 30;
+
+constexpr int StageBefore = 1;
+constexpr int StageAfter = 2;
+
+constexpr int ListKalveron = 1;
+constexpr int ListBuchholz = 11;
+
+constexpr int16_t ResultNone = 0;
+constexpr int16_t ResultLoss = 1;
+constexpr int16_t ResultDraw = 2;
+constexpr int16_t ResultWin = 3;
+
+constexpr int16_t ColorNone = 0;
+constexpr int16_t ColorWhite = 1;
+constexpr int16_t ColorBlack = 2;
+
+// Flags of the model are 16-bit: -1 true, 0 false.
+constexpr int16_t FlagTrue = -1;
+constexpr int16_t FlagFalse = 0;
+
+// A run-time error inside the analysis of one file (an index out of the model's range, an
+// overflow of a fixed-width field, a division by zero). Raised by explicit checks only;
+// ReadInputFile and ReportFile catch it at their boundary and take their error path.
+class RunTimeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void RaiseRunTimeError(const char* what);
+
+struct TournamentModel {
+    TournamentModel();
+
+    // Scalars.
+    int16_t PlayerCount = 0;
+    int16_t RoundCount = 0;
+    int16_t RoundsToCut = 2;
+    int16_t IsRoundRobin = FlagFalse;
+    int16_t IsDoubleRoundRobin = FlagFalse;
+    int16_t IsSwiss = FlagFalse;
+    int32_t PlayedGameCount = 0;
+    int32_t UnplayedGameCount = 0;
+    // The average rule of the file being read (the unplayed-as-average option).
+    bool UnplayedAverage = false;
+
+    // Per-player text.
+    std::vector<std::string> PlayerLine;        // 0..MaxPlayers
+    std::vector<std::string> SortedResultText;  // 0..MaxPlayers
+
+    // Every accessor checks its indices in every build: an out-of-range player or round is the
+    // run-time error of the file, never undefined behaviour.
+    int16_t& Rating(int p) { return rating_[PlayerIndex(p)]; }
+    int16_t Rating(int p) const { return rating_[PlayerIndex(p)]; }
+
+    int16_t& Opponent(int r, int p) { return opponent_[RoundIndex(r, p)]; }
+    int16_t Opponent(int r, int p) const { return opponent_[RoundIndex(r, p)]; }
+    int16_t& GameResult(int r, int p) { return result_[RoundIndex(r, p)]; }
+    int16_t GameResult(int r, int p) const { return result_[RoundIndex(r, p)]; }
+    int16_t& GameColor(int r, int p) { return color_[RoundIndex(r, p)]; }
+    int16_t GameColor(int r, int p) const { return color_[RoundIndex(r, p)]; }
+
+    double& Score(int s, int p) { return score_[StageIndex(s, p)]; }
+    double Score(int s, int p) const { return score_[StageIndex(s, p)]; }
+    double& AdjustedScore(int s, int p) { return adjusted_[StageIndex(s, p)]; }
+    double AdjustedScore(int s, int p) const { return adjusted_[StageIndex(s, p)]; }
+    double& DirectEncounterPoints(int s, int p) { return directPoints_[StageIndex(s, p)]; }
+    double DirectEncounterPoints(int s, int p) const { return directPoints_[StageIndex(s, p)]; }
+    uint8_t& DecidingTiebreak(int s, int p) { return deciding_[StageIndex(s, p)]; }
+    uint8_t DecidingTiebreak(int s, int p) const { return deciding_[StageIndex(s, p)]; }
+
+    double& TieValue(int s, int id, int p) { return tieValue_[ListIndex(s, id, p)]; }
+    double TieValue(int s, int id, int p) const { return tieValue_[ListIndex(s, id, p)]; }
+    int16_t& RankList(int s, int list, int k) { return rankList_[ListIndex(s, list, k)]; }
+    int16_t RankList(int s, int list, int k) const { return rankList_[ListIndex(s, list, k)]; }
+
+    // Contiguous views for hot loops that index only players 1..PlayerCount.
+    const int16_t* OpponentsOf(int p) const { return &opponent_[RoundIndex(0, p)]; }
+    const int16_t* ResultsOf(int p) const { return &result_[RoundIndex(0, p)]; }
+    const int16_t* ColorsOf(int p) const { return &color_[RoundIndex(0, p)]; }
+
+    // Clears the previous file's model: only the previous file's players, as described for the
+    // start of every file. What is not cleared stays observable.
+    void ClearForNextFile();
+
+    static int PlayerIndex(int p) {
+        if (p < 0 || p > MaxPlayers) RaiseRunTimeError("player index out of range");
+        return p;
+    }
+
+private:
+    static size_t RoundIndex(int r, int p) {
+        if (r < 0 || r > MaxRounds) RaiseRunTimeError("round index out of range");
+        return static_cast<size_t>(PlayerIndex(p)) * (MaxRounds + 1) + static_cast<size_t>(r);
+    }
+    static size_t StageIndex(int s, int p) {
+        if (s < 0 || s > 2) RaiseRunTimeError("stage index out of range");
+        return static_cast<size_t>(s) * (MaxPlayers + 1) + static_cast<size_t>(PlayerIndex(p));
+    }
+    static size_t ListIndex(int s, int id, int p) {
+        if (s < 0 || s > 2) RaiseRunTimeError("stage index out of range");
+        if (id < 0 || id > ListCombined) RaiseRunTimeError("tiebreak index out of range");
+        const size_t row = static_cast<size_t>(s) * (ListCombined + 1) + static_cast<size_t>(id);
+        return row * (MaxPlayers + 1) + static_cast<size_t>(PlayerIndex(p));
+    }
+
+    std::vector<int16_t> rating_;
+    std::vector<int16_t> opponent_;
+    std::vector<int16_t> result_;
+    std::vector<int16_t> color_;
+    std::vector<double> score_;
+    std::vector<double> adjusted_;
+    std::vector<double> directPoints_;
+    std::vector<uint8_t> deciding_;
+    std::vector<double> tieValue_;
+    std::vector<int16_t> rankList_;
+};
+
+// The user's ordered tiebreak selection and its stored form.
+struct Selection {
+    uint8_t SelectedCount = 0;
+    std::array<uint8_t, MaxSelected + 1> SelectedTiebreaks{};      // slots 1..SelectedCount used
+    std::array<uint8_t, TiebreakCount + 1> SelectionPosition{};    // per id 1..22; 0 = not selected
+
+    // Appends ids in order (for the command line and tests); keeps positions in step.
+    static Selection FromIds(const std::vector<int>& ids);
+};
+
+// What the reader takes from the window at the start of each file.
+struct ReadOptions {
+    std::string RoundsToCutText = "2";
+    bool UnplayedAsAverage = false;
+};
+
+// Every message the system shows in a message box goes through this interface.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual void show(const std::string& text) = 0;
+};
+
+}  // namespace tiebreak

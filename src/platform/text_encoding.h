@@ -1,0 +1,14 @@
+// The core works on Windows-1252 bytes; front ends convert to UTF-8 only for display.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tiebreak {
+
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Characters that have no Windows-1252 byte become '?'.
+std::string Utf8ToCp1252(std::string_view text);
+
+}  // namespace tiebreak
