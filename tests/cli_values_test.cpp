@@ -9,12 +9,12 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
     int exitCode;
     std::string out;
 };
 
-Run RunCli(const std::string& arguments) {
+CliRun RunCli(const std::string& arguments) {
     const std::string command = std::string(TIEBREAK_CLI) + " " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
@@ -28,7 +28,7 @@ Run RunCli(const std::string& arguments) {
 const std::string kWorkedExample = std::string(TIEBREAK_FIXTURES) + "/worked_example.txt";
 
 TEST(CliValuesTest, PrintsTheValuesOfEveryPlayer) {
-    const Run run = RunCli("values " + kWorkedExample);
+    const CliRun run = RunCli("values " + kWorkedExample);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("kalveron-final"), std::string::npos);
     EXPECT_NE(run.out.find("35.7175"), std::string::npos);
@@ -36,7 +36,7 @@ TEST(CliValuesTest, PrintsTheValuesOfEveryPlayer) {
 }
 
 TEST(CliValuesTest, CsvHasOneRowPerPlayerAndTheSelectedColumns) {
-    const Run run = RunCli("values --format csv -t buchholz -t 3 " + kWorkedExample);
+    const CliRun run = RunCli("values --format csv -t buchholz -t 3 " + kWorkedExample);
     EXPECT_EQ(run.exitCode, 0);
     size_t rows = 0;
     for (char c : run.out) rows += c == '\n';
