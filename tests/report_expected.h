@@ -162,6 +162,4 @@ Combined statistics:
 2. SB = Neustadtl = Berger
 )";
 
-
-
 }  // namespace tiebreak::report_test

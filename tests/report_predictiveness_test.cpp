@@ -331,5 +331,22 @@ TEST(CombinedStandingTest, BatchCountersTakeAllFiveOrNone) {
     EXPECT_EQ(totals.TotalDraws, 2147483600);
 }
 
+TEST(ReportLinesTest, SingleFileLinesAndLinesBuiltInPlace) {
+    std::string out = "earlier\r\n";
+    ReportLines batch(out, false);
+    batch.WriteSfm("only in single-file mode");
+    batch.Write("both modes");
+    EXPECT_EQ(out, "earlier\r\nboth modes\r\n");
+
+    ReportLines single(out, true);
+    single.WriteSfm("single");
+    single.BeginLine() += "built ";
+    single.BeginLine() += "in place";
+    single.EndLine();
+    single.BeginLine() += "unfinished when a failure came";
+    single.DropUnfinishedLine();
+    EXPECT_EQ(out, "earlier\r\nboth modes\r\nsingle\r\nbuilt in place\r\n");
+}
+
 }  // namespace
 }  // namespace tiebreak::report_test

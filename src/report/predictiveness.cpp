@@ -1,5 +1,8 @@
 #include "report/predictiveness.h"
 
+#include <algorithm>
+#include <array>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -72,11 +75,50 @@ private:
     std::vector<bool> made_;
 };
 
+// FixedNumber of the values before the cut, made once per tiebreak and player.
+class ValueTexts {
+public:
+    explicit ValueTexts(const TournamentModel& m) : m_(m) {}
+
+    const std::string& Value(int id, int p) {
+        if (id < 0 || id > ListCombined) RaiseRunTimeError("tiebreak index out of range");
+        return Cached(values_[static_cast<size_t>(id)], p, [&] { return m_.TieValue(StageBefore, id, p); });
+    }
+    const std::string& DirectEncounterPoints(int p) {
+        return Cached(points_, p, [&] { return m_.DirectEncounterPoints(StageBefore, p); });
+    }
+
+private:
+    struct Column {
+        std::vector<std::string> text;
+        std::vector<bool> made;
+    };
+
+    template <typename Read>
+    const std::string& Cached(Column& column, int p, Read read) {
+        const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+        if (column.text.empty()) {
+            column.text.resize(MaxPlayers + 1);
+            column.made.resize(MaxPlayers + 1, false);
+        }
+        if (!column.made[i]) {
+            column.text[i] = FixedNumber(read(), 2);
+            column.made[i] = true;
+        }
+        return column.text[i];
+    }
+
+    const TournamentModel& m_;
+    std::array<Column, ListCombined + 1> values_;
+    Column points_;
+};
+
 // One comparison of the method between two players.
 struct PairValues {
     double valueA = 0;
     double valueB = 0;
     int order = 0;  // > 0: a's value is better, < 0: b's, 0: the method cannot separate them
+    int id = 0;     // the tiebreak the values belong to
     std::string_view label;
 };
 
@@ -86,7 +128,7 @@ class MethodPass {
 public:
     MethodPass(const TournamentModel& m, const Selection& selection, PredictedMethod method, ReportLines& lines)
         : m_(m), selection_(selection), method_(method), spec_(SpecOf(method)), lines_(lines), texts_(m),
-          valueText_(MaxPlayers + 1), valueTextMade_(MaxPlayers + 1, false) {}
+          values_(m) {}
 
     PredictionCounters Run() {
         IndirectPass();
@@ -104,12 +146,14 @@ private:
             const DifferingTiebreak d = FirstDifferingTiebreak(m_, selection_, a, b);
             v.valueA = d.valueA;
             v.valueB = d.valueB;
+            v.id = d.id;
             v.label = d.label;
             v.order = Compare(v.valueA, v.valueB);
             return v;
         }
-        v.valueA = m_.TieValue(StageBefore, spec_.tiebreakId, a);
-        v.valueB = m_.TieValue(StageBefore, spec_.tiebreakId, b);
+        v.id = spec_.tiebreakId;
+        v.valueA = m_.TieValue(StageBefore, v.id, a);
+        v.valueB = m_.TieValue(StageBefore, v.id, b);
         v.order = Compare(v.valueA, v.valueB);
         if (indirect && v.order == 0 && method_ == PredictedMethod::Kalveron) {
             v.order = Compare(m_.TieValue(StageBefore, BuchholzId, a), m_.TieValue(StageBefore, BuchholzId, b));
@@ -117,58 +161,42 @@ private:
         return v;
     }
 
-    // FixedNumber of a single method's value, made once per player.
-    const std::string& ValueText(int p) {
-        const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
-        if (!valueTextMade_[i]) {
-            valueText_[i] = FixedNumber(m_.TieValue(StageBefore, spec_.tiebreakId, p), 2);
-            valueTextMade_[i] = true;
-        }
-        return valueText_[i];
-    }
-
+    // Starts the line in the report itself: the pair, each side extended to its width.
     void BuildPairLine(int a, int b, std::string_view valueA, std::string_view valueB, size_t width1,
                        size_t width2) {
-        line_ = texts_.Left(a);
-        line_ += valueA;
-        PadRightInPlace(line_, width1);
-        line_ += texts_.Right(b);
-        line_ += valueB;
-        PadRightInPlace(line_, width2);
-        line_ += texts_.Name(b);
+        std::string& line = lines_.BeginLine();
+        const size_t start = line.size();
+        line += texts_.Left(a);
+        line += valueA;
+        PadRightInPlace(line, start + width1);
+        line += texts_.Right(b);
+        line += valueB;
+        PadRightInPlace(line, start + width2);
+        line += texts_.Name(b);
     }
 
     // The values a pair line shows: the method's, or for the combined order the direct
     // encounter points when that tiebreak decided either player before the cut rounds.
     void BuildIndirectLine(int a, int b, const PairValues& v) {
-        if (!Combined()) {
-            BuildPairLine(a, b, ValueText(a), ValueText(b), spec_.indirectWidth1, spec_.indirectWidth2);
+        if (Combined() && (m_.DecidingTiebreak(StageBefore, a) == DirectEncounterId ||
+                           m_.DecidingTiebreak(StageBefore, b) == DirectEncounterId)) {
+            BuildPairLine(a, b, values_.DirectEncounterPoints(a), values_.DirectEncounterPoints(b),
+                          spec_.indirectWidth1, spec_.indirectWidth2);
             return;
         }
-        double shownA = v.valueA;
-        double shownB = v.valueB;
-        if (m_.DecidingTiebreak(StageBefore, a) == DirectEncounterId ||
-            m_.DecidingTiebreak(StageBefore, b) == DirectEncounterId) {
-            shownA = m_.DirectEncounterPoints(StageBefore, a);
-            shownB = m_.DirectEncounterPoints(StageBefore, b);
-        }
-        BuildPairLine(a, b, FixedNumber(shownA, 2), FixedNumber(shownB, 2), spec_.indirectWidth1,
+        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.indirectWidth1,
                       spec_.indirectWidth2);
     }
 
     void BuildDirectLine(int a, int b, const PairValues& v) {
-        if (!Combined()) {
-            BuildPairLine(a, b, ValueText(a), ValueText(b), spec_.directWidth1, spec_.directWidth2);
-            return;
-        }
-        BuildPairLine(a, b, FixedNumber(v.valueA, 2), FixedNumber(v.valueB, 2), spec_.directWidth1,
-                      spec_.directWidth2);
+        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.directWidth1, spec_.directWidth2);
     }
 
     void AppendLabel(size_t blanks, std::string_view label) {
         if (!Combined()) return;
-        line_.append(blanks, ' ');
-        line_ += label;
+        std::string& line = lines_.BeginLine();
+        line.append(blanks, ' ');
+        line += label;
     }
 
     void IndirectPass() {
@@ -176,14 +204,31 @@ private:
                         " (compare Tie Score before last round with last round Result):");
         const int n = m_.PlayerCount;
         const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
+        const std::vector<int> next = NextWithSameScore();
+        // Every pair a < b level on score before the cut, in player-number order.
         for (int a = 1; a <= n; ++a) {
-            const double scoreA = m_.Score(StageBefore, a);
-            if (!(scoreA >= least)) continue;
-            for (int b = a + 1; b <= n; ++b) {
-                if (m_.Score(StageBefore, b) != scoreA) continue;
-                IndirectPair(a, b);
-            }
+            if (!(m_.Score(StageBefore, a) >= least)) continue;
+            for (int b = next[static_cast<size_t>(a)]; b != 0; b = next[static_cast<size_t>(b)]) IndirectPair(a, b);
         }
+    }
+
+    // For every player the next higher-numbered player with the same score before the cut, 0 if none.
+    std::vector<int> NextWithSameScore() const {
+        const int n = m_.PlayerCount;
+        std::vector<int> order(static_cast<size_t>(std::max(n, 0)));
+        std::iota(order.begin(), order.end(), 1);
+        std::vector<double> score(static_cast<size_t>(n) + 1);
+        for (int p = 1; p <= n; ++p) score[static_cast<size_t>(p)] = m_.Score(StageBefore, p);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return score[static_cast<size_t>(a)] < score[static_cast<size_t>(b)];
+        });
+        std::vector<int> next(static_cast<size_t>(n) + 1, 0);
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            const auto a = static_cast<size_t>(order[i]);
+            const auto b = static_cast<size_t>(order[i + 1]);
+            if (score[a] == score[b]) next[a] = order[i + 1];
+        }
+        return next;
     }
 
     void IndirectPair(int a, int b) {
@@ -208,20 +253,20 @@ private:
         BuildIndirectLine(a, b, v);
         switch (verdict) {
             case Verdict::Unresolved:
-                line_ += " (Unresolved)";
+                lines_.BeginLine() += " (Unresolved)";
                 AppendLabel(13, v.label);
                 break;
-            case Verdict::NoResult: line_ += " (No result)"; break;
+            case Verdict::NoResult: lines_.BeginLine() += " (No result)"; break;
             case Verdict::Predicted:
-                line_ += " (Predicted = 1)";
+                lines_.BeginLine() += " (Predicted = 1)";
                 AppendLabel(10, v.label);
                 break;
             case Verdict::NotPredicted:
-                line_ += " (Not Predicted = 0)";
+                lines_.BeginLine() += " (Not Predicted = 0)";
                 AppendLabel(6, v.label);
                 break;
         }
-        lines_.Write(line_);
+        lines_.EndLine();
     }
 
     void DirectPass() {
@@ -265,20 +310,20 @@ private:
         if (result == ResultDraw) ++counters_.DrawCount;
         if (!lines_.SingleFileMode()) return;
         BuildDirectLine(a, b, v);
-        if (result == ResultWin) line_ += " 1-0 ";
-        if (result == ResultDraw) line_ += " \xBD-\xBD ";
-        if (result == ResultLoss) line_ += " 0-1 ";
+        if (result == ResultWin) lines_.BeginLine() += " 1-0 ";
+        if (result == ResultDraw) lines_.BeginLine() += " \xBD-\xBD ";
+        if (result == ResultLoss) lines_.BeginLine() += " 0-1 ";
         if (predicted) {
-            line_ += " (Predicted = 1)";
+            lines_.BeginLine() += " (Predicted = 1)";
             AppendLabel(5, v.label);
         } else if (notPredicted) {
-            line_ += " (Not Predicted = 0)";
+            lines_.BeginLine() += " (Not Predicted = 0)";
             AppendLabel(1, v.label);
         } else {
-            line_ += " (Ignored)";
+            lines_.BeginLine() += " (Ignored)";
             AppendLabel(11, v.label);
         }
-        lines_.Write(line_);
+        lines_.EndLine();
     }
 
     const TournamentModel& m_;
@@ -287,9 +332,7 @@ private:
     MethodSpec spec_;
     ReportLines& lines_;
     PairTexts texts_;
-    std::vector<std::string> valueText_;
-    std::vector<bool> valueTextMade_;
-    std::string line_;
+    ValueTexts values_;
     PredictionCounters counters_;
 };
 

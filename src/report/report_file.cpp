@@ -95,20 +95,27 @@ std::string KindLine(const TournamentModel& m, size_t lineWidth) {
 }
 
 // One value of the overview: a blank in front of values below 10 keeps the points aligned.
-std::string OverviewValue(double value) { return (value < 10 ? " " : "") + FixedNumber(value, 2); }
+void AppendOverviewValue(std::string& row, double value) {
+    if (value < 10) row += ' ';
+    row += FixedNumber(value, 2);
+}
 
 void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
     std::string row;
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(StageBefore, ListBuchholz, i);
         row = PadRight(LineOf(m, p), lineWidth);
-        row += " " + ScoreText(m.Score(StageBefore, p)) + " " + ScoreText(m.Score(StageAfter, p)) + " ";
+        row += ' ';
+        row += ScoreText(m.Score(StageBefore, p));
+        row += ' ';
+        row += ScoreText(m.Score(StageAfter, p));
+        row += ' ';
         const int ids[] = {BuchholzId, BergerId, KalveronId, ProgressiveId};
         for (size_t k = 0; k < 4; ++k) {
             if (k > 0) row += "   ";
-            row += OverviewValue(m.TieValue(StageBefore, ids[k], p));
-            row += " ";
-            row += OverviewValue(m.TieValue(StageAfter, ids[k], p));
+            AppendOverviewValue(row, m.TieValue(StageBefore, ids[k], p));
+            row += ' ';
+            AppendOverviewValue(row, m.TieValue(StageAfter, ids[k], p));
         }
         lines.Write(row);
     }
@@ -151,6 +158,7 @@ ReportStatus ReportFile(const ReportContext& context, const std::string& directo
         return ReportStatus::Written;
     } catch (const std::exception&) {
         // RunTimeError from an explicit check, or any other failure while the section is built.
+        lines.DropUnfinishedLine();
         context.messages.show(kReportFailure);
         return ReportStatus::Failed;
     }

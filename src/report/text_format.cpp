@@ -1,8 +1,7 @@
 #include "report/text_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "model/tournament_model.h"
 
@@ -20,9 +19,12 @@ struct Decimal15 {
 
 Decimal15 ToDecimal15(double x) {
     if (!std::isfinite(x)) RaiseRunTimeError("a value that is not finite");
+    // The same digits as printf's "%.14e": the binary value correctly rounded to 15 digits.
     char buffer[40];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.14e", x);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) RaiseRunTimeError("number rendering failed");
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, x, std::chars_format::scientific, 14);
+    if (written.ec != std::errc()) RaiseRunTimeError("number rendering failed");
+    *written.ptr = '\0';
     // buffer: [-]d.ddddddddddddddde(+|-)dd[d]
     Decimal15 d;
     const char* c = buffer;
@@ -34,7 +36,10 @@ Decimal15 ToDecimal15(double x) {
     ++c;  // the point
     for (int i = 1; i < 15; ++i) d.digits[i] = *c++;
     ++c;  // 'e'
-    d.exponent = std::atoi(c);
+    const bool negativeExponent = *c++ == '-';
+    int exponent = 0;
+    while (*c >= '0' && *c <= '9') exponent = exponent * 10 + (*c++ - '0');
+    d.exponent = negativeExponent ? -exponent : exponent;
     d.zero = true;
     for (char digit : d.digits) {
         if (digit != '0') d.zero = false;
