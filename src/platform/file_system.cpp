@@ -68,9 +68,8 @@ std::string ProgramDirectory() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return std::filesystem::current_path(error).string();
-    std::string directory = exe.parent_path().string();
-    if (directory.empty()) directory = "/";
-    return directory;
+    const std::filesystem::path directory = exe.parent_path();
+    return directory.empty() ? std::string("/") : directory.string();
 }
 
 }  // namespace tiebreak

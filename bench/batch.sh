@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The command line over a generated tree of 10,000 crosstables (60 players, 9 rounds, the four
+# notations, three tiebreaks selected): `cat` over the tree, then `tiebreak analyze --all-files`
+# with one and with two jobs, in files per second. Release preset. bench_batch measures the same
+# run inside one process.
+#   bench/batch.sh [TREE_DIRECTORY]   (kept and reused when given; otherwise temporary)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cmake --preset release -S "$root" >/dev/null
+cmake --build --preset release -j2 --target tiebreak tiebreak-generate >/dev/null
+bin="$root/build/release"
+files=10000
+
+work="$(mktemp -d)"
+tree="${1:-$work/tree}"
+trap 'rm -rf "$work"' EXIT
+if [ "$(find "$tree" -name '*.txt' 2>/dev/null | wc -l)" -lt "$files" ]; then
+  echo "generating $files files in $tree" >&2
+  for d in $(seq 0 99); do mkdir -p "$tree/d$((d / 10))/s$((d % 10))"; done
+  seq 0 $((files - 1)) | xargs -P "$(nproc)" -I{} sh -c \
+    'i={}; d=$((i % 100)); "$0" 60 9 $((i % 4)) $((i + 1)) > "$1/d$((d / 10))/s$((d % 10))/t$i.txt"' \
+    "$bin/bench/tiebreak-generate" "$tree"
+fi
+
+seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); echo "$end - $start" | bc -l; }
+rate() { printf '%-28s %7.3f s %8.0f files/s\n' "$1" "$2" "$(echo "$files / $2" | bc -l)"; }
+
+rate "cat over the tree" "$(seconds sh -c "find '$tree' -name '*.txt' -print0 | xargs -0 cat >/dev/null")"
+for jobs in 1 2; do
+  rate "analyze --all-files -j $jobs" "$(seconds "$bin/tiebreak" analyze --all-files "$tree" \
+    -t buchholz-cut-1 -t most-wins -t direct-encounter -j "$jobs" -q -o "$work/report.$jobs")"
+done
+if cmp -s "$work/report.1" "$work/report.2"; then
+  echo "the reports of -j 1 and -j 2 are the same"
+else
+  echo "the reports of -j 1 and -j 2 differ" && exit 1
+fi
