@@ -270,7 +270,7 @@ private:
     }
 
     void DirectPass() {
-        std::vector<bool> seen(MaxPlayers + 1, false);
+        std::vector<bool> DirectSeen(MaxPlayers + 1, false);
         lines_.WriteSfm(std::string("Direct Predictiveness of ") + std::string(spec_.word) +
                         " (compare Tie Score before last round with last round Result):");
         const int n = m_.PlayerCount;
@@ -280,12 +280,12 @@ private:
             const int16_t result = m_.GameResult(lastRound, a);
             const auto ia = static_cast<size_t>(a);
             if (b == a || b == 0) {
-                seen[ia] = true;
+                DirectSeen[ia] = true;
                 continue;
             }
             const auto ib = static_cast<size_t>(TournamentModel::PlayerIndex(b));
             // A game already handled from the other side is neither counted nor listed again.
-            if (!seen[ib]) {
+            if (!DirectSeen[ib]) {
                 const PairValues v = Values(a, b, false);
                 bool predicted = false;
                 bool notPredicted = false;
@@ -299,10 +299,10 @@ private:
                 }
                 if (predicted) ++counters_.DirectPredictedCount;
                 if (notPredicted) ++counters_.DirectNotPredictedCount;
-                if (!seen[ia]) DirectLine(a, b, result, v, predicted, notPredicted);
+                if (!DirectSeen[ia]) DirectLine(a, b, result, v, predicted, notPredicted);
             }
-            seen[ia] = true;
-            seen[ib] = true;
+            DirectSeen[ia] = true;
+            DirectSeen[ib] = true;
         }
     }
 

@@ -88,7 +88,8 @@ std::string ScoreText(double x) {
     std::string text = PlainNumber(x);
     const size_t n = text.size();
     if (n >= 2 && text.compare(n - 2, 2, ".5") == 0) {
-        text.replace(n - 2, 2, "\xBD");
+        text.resize(n - 2);
+        text += '\xBD';
         if (text.size() >= 2 && text.compare(text.size() - 2, 2, " \xBD") == 0) text += ' ';
     } else {
         text += ' ';
