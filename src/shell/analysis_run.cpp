@@ -473,12 +473,13 @@ RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, M
         result.outcome = RunOutcome::FileNameMissing;
         return result;
     }
-    const SplitPath split = SplitInputPath(inputs.fileText, inputs.appPath);
+    const std::string appPath = inputs.appPath.empty() ? AppPath() : inputs.appPath;
+    const SplitPath split = SplitInputPath(inputs.fileText, appPath);
     AnalysisRequest request;
     request.directory = split.directory;
     request.fileName = split.fileName;
     request.allFiles = inputs.allFiles;
-    request.reportPath = JoinPath(inputs.appPath, std::string(ReportFileName));
+    request.reportPath = JoinPath(appPath, std::string(ReportFileName));
     request.selection = inputs.selection;
     request.options = inputs.options;
     request.jobs = inputs.jobs;

@@ -100,7 +100,7 @@ struct WindowInputs {
     bool allFiles = false;
     Selection selection;
     ReadOptions options;
-    std::string appPath;  // the program directory (AppPath)
+    std::string appPath;  // the program directory; empty: AppPath() at the start of the run
     unsigned jobs = 1;
 };
 RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, Messages& messages,
