@@ -85,11 +85,20 @@ void CollectDirectories(const std::string& directory, std::vector<std::string>& 
     }
 }
 
+namespace {
+
+// The attribute test of a listed entry; `attributes` receives what the file system said.
+bool IsAnalysedEntry(const std::string& directory, const std::string& name, FileAttributes& attributes) {
+    if (IsHidden(name) || !HasTxtExtension(name) || UpperCase(name) == ReportFileName) return false;
+    attributes = GetFileAttributes(JoinPath(directory, name));
+    return attributes.isOrdinaryFile && !attributes.readOnly;
+}
+
+}  // namespace
+
 bool IsAnalysedEntry(const std::string& directory, const std::string& name) {
-    if (IsHidden(name) || !HasTxtExtension(name)) return false;
-    const FileAttributes attributes = GetFileAttributes(JoinPath(directory, name));
-    if (!attributes.isOrdinaryFile || attributes.readOnly) return false;
-    return UpperCase(name) != ReportFileName;
+    FileAttributes attributes;
+    return IsAnalysedEntry(directory, name, attributes);
 }
 
 BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName,
@@ -105,8 +114,9 @@ BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const st
             break;
         }
         for (const DirectoryEntry& entry : entries) {
-            if (entry.isDirectory || !IsAnalysedEntry(directory, entry.name)) continue;
-            if (report.inode != 0 && GetFileAttributes(JoinPath(directory, entry.name)).identity == report) continue;
+            FileAttributes attributes;
+            if (entry.isDirectory || !IsAnalysedEntry(directory, entry.name, attributes)) continue;
+            if (report.inode != 0 && attributes.identity == report) continue;
             plan.files.push_back({directory, entry.name});
         }
     }
