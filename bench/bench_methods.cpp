@@ -16,7 +16,7 @@ namespace {
 using namespace tiebreak;
 
 class SilentMessages : public Messages {
-public:
+  public:
     void show(const std::string&) override {}
 };
 
@@ -45,10 +45,18 @@ void RunAnalysis(benchmark::State& state, const std::vector<int>& ids) {
     }
 }
 
-void BM_AnalysisAllTiebreaks(benchmark::State& state) { RunAnalysis(state, AllIds()); }
-void BM_AnalysisNoSelection(benchmark::State& state) { RunAnalysis(state, {}); }
-void BM_AnalysisMissingPoints(benchmark::State& state) { RunAnalysis(state, {20}); }
-void BM_AnalysisZermelo(benchmark::State& state) { RunAnalysis(state, {21}); }
+void BM_AnalysisAllTiebreaks(benchmark::State& state) {
+    RunAnalysis(state, AllIds());
+}
+void BM_AnalysisNoSelection(benchmark::State& state) {
+    RunAnalysis(state, {});
+}
+void BM_AnalysisMissingPoints(benchmark::State& state) {
+    RunAnalysis(state, {20});
+}
+void BM_AnalysisZermelo(benchmark::State& state) {
+    RunAnalysis(state, {21});
+}
 
 void BM_AnalysisEachOther(benchmark::State& state) {
     std::vector<int> ids;

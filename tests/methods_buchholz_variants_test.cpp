@@ -59,15 +59,14 @@ TEST_P(TrimmedBuchholzTable, RemovesTheLowestAndHighestValuesOfEachMember) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, TrimmedBuchholzTable,
-    ::testing::Values(
-        FamilyCase{"FiveValues", {2, 5, 3, 6, 4}, 18, 15, 12, 4},
-        // One round: removed as the lowest and as the highest value.
-        FamilyCase{"OneRound", {3}, 0, 0, -3, -3},
-        // Two values and two slots per side: both are removed twice by Median Buchholz 2.
-        FamilyCase{"TwoValues", {2, 5}, 5, 0, 0, -7},
-        // A round without an entry is the value 0, the lowest, removed by every member.
-        FamilyCase{"RoundWithoutEntry", {4, NoEntry, 6}, 10, 6, 4, -4},
-        FamilyCase{"EqualValues", {3, 3, 3}, 6, 3, 3, -3}),
+    ::testing::Values(FamilyCase{"FiveValues", {2, 5, 3, 6, 4}, 18, 15, 12, 4},
+                      // One round: removed as the lowest and as the highest value.
+                      FamilyCase{"OneRound", {3}, 0, 0, -3, -3},
+                      // Two values and two slots per side: both are removed twice by Median Buchholz 2.
+                      FamilyCase{"TwoValues", {2, 5}, 5, 0, 0, -7},
+                      // A round without an entry is the value 0, the lowest, removed by every member.
+                      FamilyCase{"RoundWithoutEntry", {4, NoEntry, 6}, 10, 6, 4, -4},
+                      FamilyCase{"EqualValues", {3, 3, 3}, 6, 3, 3, -3}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(TrimmedBuchholz, MedianBuchholz2CountsTheVirtualOpponentLikeAPlayedRound) {
@@ -126,11 +125,13 @@ TEST(TrimmedBuchholz, TheSelectedProcedureUsesTheAverageRuleOfTheFile) {
 
         CalcTrimmedBuchholz(m, false, id, id == 12 || id == 14 ? 1 : 2, id == 14 ? 1 : id == 15 ? 2 : 0);
         int differing = 0;
-        for (int p = 1; p <= n; ++p) differing += m.TieValue(StageAfter, id, p) != selected[static_cast<size_t>(p - 1)];
+        for (int p = 1; p <= n; ++p)
+            differing += m.TieValue(StageAfter, id, p) != selected[static_cast<size_t>(p - 1)];
         EXPECT_GT(differing, 0) << "id " << id << ": the rule must matter in this file";
 
         CalcTrimmedBuchholz(m, true, id, id == 12 || id == 14 ? 1 : 2, id == 14 ? 1 : id == 15 ? 2 : 0);
-        for (int p = 1; p <= n; ++p) EXPECT_EQ(m.TieValue(StageAfter, id, p), selected[static_cast<size_t>(p - 1)]);
+        for (int p = 1; p <= n; ++p)
+            EXPECT_EQ(m.TieValue(StageAfter, id, p), selected[static_cast<size_t>(p - 1)]);
     }
 }
 

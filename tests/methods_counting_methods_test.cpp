@@ -96,7 +96,8 @@ TEST_P(SmerdonTable, AddsAFifthOfTheWinsOfEveryBeatenOpponent) {
     for (int q = 1; q <= w; ++q) {
         SetGame(*m, q, subject, q, ResultWin);
         SetGame(*m, q, q, subject, ResultLoss);
-        for (int k = 1; k <= c.beatenWins[static_cast<size_t>(q - 1)]; ++k) SetGame(*m, w + k, q, q, ResultWin);
+        for (int k = 1; k <= c.beatenWins[static_cast<size_t>(q - 1)]; ++k)
+            SetGame(*m, w + k, q, q, ResultWin);
     }
     CalcSmerdon(*m);
     EXPECT_EQ(m->TieValue(StageAfter, 10, subject), c.expected);
@@ -202,8 +203,11 @@ TEST(CountingMethods, WithoutABeforeStageRoundTheBeforeValuesKeepWhatTheModelHol
     auto analysis = Analyse(kFourPlayers, AnalysisSettings{{}, "3"});
     ASSERT_EQ(analysis->status, ReadStatus::Read);
     TournamentModel& m = analysis->m();
-    const std::vector<std::pair<int, void (*)(TournamentModel&)>> methods = {
-        {3, CalcMostWins}, {4, CalcMostBlacks}, {6, CalcKoya}, {7, CalcAverageRating}, {8, CalcAverageRatingCut1}};
+    const std::vector<std::pair<int, void (*)(TournamentModel&)>> methods = {{3, CalcMostWins},
+                                                                             {4, CalcMostBlacks},
+                                                                             {6, CalcKoya},
+                                                                             {7, CalcAverageRating},
+                                                                             {8, CalcAverageRatingCut1}};
     for (const auto& [id, calc] : methods) {
         for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, id, p) = NotWritten;
         calc(m);

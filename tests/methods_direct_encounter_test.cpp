@@ -25,12 +25,14 @@ class DirectEncounterTable : public ::testing::TestWithParam<EncounterCase> {};
 TEST_P(DirectEncounterTable, KeepsOnlyDecidedPointsAndLeavesTheRawOnes) {
     const EncounterCase& c = GetParam();
     auto analysis = Analyse(c.crosstable, AnalysisSettings{{2}, c.roundsToCut});
-    ASSERT_EQ(analysis->status, ReadStatus::Read) << (analysis->messages.shown.empty() ? "" : analysis->messages.shown[0]);
+    ASSERT_EQ(analysis->status, ReadStatus::Read)
+        << (analysis->messages.shown.empty() ? "" : analysis->messages.shown[0]);
     TournamentModel& m = analysis->m();
     ASSERT_EQ(m.PlayerCount, static_cast<int>(c.values.size()));
     for (int p = 1; p <= m.PlayerCount; ++p) {
         EXPECT_EQ(m.TieValue(c.stage, 2, p), c.values[static_cast<size_t>(p - 1)]) << "player " << p;
-        EXPECT_EQ(m.DirectEncounterPoints(c.stage, p), c.points[static_cast<size_t>(p - 1)]) << "player " << p;
+        EXPECT_EQ(m.DirectEncounterPoints(c.stage, p), c.points[static_cast<size_t>(p - 1)])
+            << "player " << p;
     }
 }
 
@@ -56,17 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
     Crosstables, DirectEncounterTable,
     ::testing::Values(
         // Alone on a score after a draw: both ranges are 0.5 to 0.5 and overlap.
-        EncounterCase{"DrawAloneOnAScore", "Avery 1800 =W2\nBrook 1700 =B1\n", "0", StageAfter, {0, 0}, {0.5, 0.5}},
+        EncounterCase{
+            "DrawAloneOnAScore", "Avery 1800 =W2\nBrook 1700 =B1\n", "0", StageAfter, {0, 0}, {0.5, 0.5}},
         // Alone on a score, Avery beat Brook: 1 to 1 and 0 to 0 do not overlap.
         EncounterCase{"WinAloneOnAScore", kAveryBeatBrook, "0", StageAfter, {1, 0.01, 0, 0}, {1, 0.01, 0, 0}},
         // Three on a score with one game between them: every range overlaps another.
-        EncounterCase{"ThreeOnAScoreWithOneGame", kThreeOnOnePoint, "0", StageAfter, {0, 0, 0, 0, 0, 0},
+        EncounterCase{"ThreeOnAScoreWithOneGame",
+                      kThreeOnOnePoint,
+                      "0",
+                      StageAfter,
+                      {0, 0, 0, 0, 0, 0},
                       {1, 0.01, 0, 0, 0, 0}},
         // Two games between the same pair both count, in points and in games played.
-        EncounterCase{"PairThatMetTwice", "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n", "0", StageAfter, {1.01, 1.01},
+        EncounterCase{"PairThatMetTwice",
+                      "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n",
+                      "0",
+                      StageAfter,
+                      {1.01, 1.01},
                       {1.01, 1.01}},
         // The before stage looks at round 1 and the scores after it: Cole and Dale drew.
-        EncounterCase{"BeforeStageGroups", kAveryBeatBrook, "1", StageBefore, {0, 0, 0, 0}, {0, 0, 0.5, 0.5}}),
+        EncounterCase{
+            "BeforeStageGroups", kAveryBeatBrook, "1", StageBefore, {0, 0, 0, 0}, {0, 0, 0.5, 0.5}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DirectEncounter, BothStagesAreWrittenEvenWithoutABeforeStageRound) {
@@ -88,8 +100,9 @@ TEST(DirectEncounter, BothStagesAreWrittenEvenWithoutABeforeStageRound) {
 }
 
 TEST(RoundToTenths, RoundsHalvesToTheEvenTenth) {
-    const std::vector<std::pair<double, double>> cases = {
-        {0.01, 0}, {0.51, 0.5}, {1.01, 1}, {2.02, 2}, {0.5, 0.5}, {0.25, 0.2}, {0.75, 0.8}, {0.05, 0}, {0.15, 0.2}};
+    const std::vector<std::pair<double, double>> cases = {{0.01, 0},   {0.51, 0.5}, {1.01, 1},
+                                                          {2.02, 2},   {0.5, 0.5},  {0.25, 0.2},
+                                                          {0.75, 0.8}, {0.05, 0},   {0.15, 0.2}};
     for (const auto& [value, expected] : cases) EXPECT_EQ(RoundToTenths(value), expected) << value;
 }
 

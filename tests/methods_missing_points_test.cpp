@@ -18,7 +18,7 @@ constexpr int IdMissingPoints = 20;
 // The method exactly as it is defined, with square matrices [x, y] over players 0..n and every
 // loop in its defined order; the fast procedure must give the same values bit for bit.
 class LiteralMissingPoints {
-public:
+  public:
     explicit LiteralMissingPoints(int n)
         : n_(n),
           size_(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1)),
@@ -81,7 +81,8 @@ public:
             for (int y = 1; y <= n; ++y) {
                 for (int x = 1; x <= n; ++x) {
                     if (ChainLength(k, y) >= 0 && ChainLength(x, k) >= 0 &&
-                        (ChainLength(x, y) < 0 || ChainLength(k, y) + ChainLength(x, k) < ChainLength(x, y))) {
+                        (ChainLength(x, y) < 0 ||
+                         ChainLength(k, y) + ChainLength(x, k) < ChainLength(x, y))) {
                         ChainLength(x, y) = static_cast<int16_t>(ChainLength(k, y) + ChainLength(x, k));
                         ChainVia(x, y) = static_cast<int16_t>(k);
                     }
@@ -112,7 +113,7 @@ public:
         }
     }
 
-private:
+  private:
     size_t Index(int x, int y) const {
         return static_cast<size_t>(x) * static_cast<size_t>(n_ + 1) + static_cast<size_t>(y);
     }
@@ -165,14 +166,16 @@ int CompareWithLiteral(TournamentModel& m, MethodWorkspace& workspace, int limit
     for (int p = 1; p <= n; ++p) {
         const double expected = m.TieValue(StageAfter, IdMissingPoints, p);
         if (fast[static_cast<size_t>(p - 1)] != expected) {
-            ADD_FAILURE() << "value of player " << p << ": " << fast[static_cast<size_t>(p - 1)] << " vs " << expected;
+            ADD_FAILURE() << "value of player " << p << ": " << fast[static_cast<size_t>(p - 1)] << " vs "
+                          << expected;
             ++mismatches;
         }
     }
     const MissingPointsWorkspace& w = workspace.missingPoints;
     for (int x = 1; x <= n; ++x) {
         for (int y = 1; y <= n; ++y) {
-            if (ChainLengthAt(w, x, y) != literal.ChainLength(x, y) || ChainViaAt(w, x, y) != literal.ChainVia(x, y) ||
+            if (ChainLengthAt(w, x, y) != literal.ChainLength(x, y) ||
+                ChainViaAt(w, x, y) != literal.ChainVia(x, y) ||
                 PairPointsAt(w, x, y) != literal.PairPoints(x, y)) {
                 if (++mismatches <= 5) ADD_FAILURE() << "entry [" << x << ", " << y << "] differs";
             }
@@ -188,8 +191,8 @@ struct RandomCase {
 };
 
 TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomTournaments) {
-    const std::vector<RandomCase> cases = {{1, 3, 0.0},   {2, 1, 0.0},   {3, 2, 0.3},   {4, 3, 0.1},
-                                           {7, 5, 0.2},   {16, 4, 0.05}, {33, 7, 0.02}, {75, 9, 0.1},
+    const std::vector<RandomCase> cases = {{1, 3, 0.0},     {2, 1, 0.0},   {3, 2, 0.3},   {4, 3, 0.1},
+                                           {7, 5, 0.2},     {16, 4, 0.05}, {33, 7, 0.02}, {75, 9, 0.1},
                                            {160, 11, 0.02}, {301, 6, 0.02}};
     MethodWorkspace workspace;  // shared, as one worker reuses it for every file
     int compared = 0;
@@ -210,7 +213,8 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomTournaments) {
             TournamentModel& m = analysis->m();
             for (int limit : {static_cast<int>(m.RoundCount), m.RoundCount / 2, 0}) {
                 EXPECT_EQ(CompareWithLiteral(m, workspace, limit), 0)
-                    << c.players << " players, " << c.rounds << " rounds, seed " << seed << ", limit " << limit;
+                    << c.players << " players, " << c.rounds << " rounds, seed " << seed << ", limit "
+                    << limit;
                 ++compared;
             }
         }
@@ -220,8 +224,9 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomTournaments) {
 
 TEST(MissingPointsFast, GivesTheLiteralResultsOnTheExampleCrosstables) {
     MethodWorkspace workspace;
-    for (const char* name : {"round_robin_8.txt", "double_round_robin_4.txt", "swiss_open_44.txt", "club_colon.txt",
-                             "club_number_colour_result.txt", "club_sign_number_colour.txt"}) {
+    for (const char* name :
+         {"round_robin_8.txt", "double_round_robin_4.txt", "swiss_open_44.txt", "club_colon.txt",
+          "club_number_colour_result.txt", "club_sign_number_colour.txt"}) {
         auto analysis = Analyse(ReadTextFile(std::string(TIEBREAK_EXAMPLES) + "/" + name));
         ASSERT_EQ(analysis->status, ReadStatus::Read) << name;
         EXPECT_EQ(CompareWithLiteral(analysis->m(), workspace, analysis->m().RoundCount), 0) << name;
@@ -269,7 +274,8 @@ TEST_P(MissingPointsTable, CountsRealAndVirtualResults) {
     TournamentModel& m = analysis->m();
     ASSERT_EQ(m.PlayerCount, static_cast<int>(c.values.size()));
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        EXPECT_EQ(m.TieValue(c.stage, IdMissingPoints, p), c.values[static_cast<size_t>(p - 1)]) << "player " << p;
+        EXPECT_EQ(m.TieValue(c.stage, IdMissingPoints, p), c.values[static_cast<size_t>(p - 1)])
+            << "player " << p;
     }
 }
 
@@ -297,11 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Stage 1 with no round: every pair is a draw, (PlayerCount - 1) / 2 each.
         MissingPointsCase{"LimitZero", kAveryBrookCole, "2", StageBefore, {1, 1, 1}},
         // P1's chain to P7 has five intermediate players: a draw; up to four wins.
-        MissingPointsCase{"ChainOfFiveIntermediates", kSevenInALine, "0", StageAfter, {5.5, 5, 4, 3, 2, 1, 0.5}},
+        MissingPointsCase{
+            "ChainOfFiveIntermediates", kSevenInALine, "0", StageAfter, {5.5, 5, 4, 3, 2, 1, 0.5}},
         // The later of two games between the same players counts.
-        MissingPointsCase{"PairThatMetTwice", "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n", "0", StageAfter, {0, 1}},
-        MissingPointsCase{"PairThatMetTwiceBeforeStage", "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n", "1",
-                          StageBefore, {1, 0}}),
+        MissingPointsCase{
+            "PairThatMetTwice", "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n", "0", StageAfter, {0, 1}},
+        MissingPointsCase{"PairThatMetTwiceBeforeStage",
+                          "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n",
+                          "1",
+                          StageBefore,
+                          {1, 0}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(MissingPoints, ACompleteRoundRobinGivesTheScores) {
@@ -348,7 +359,8 @@ TEST(MissingPoints, AReusedWorkspaceGivesTheValuesOfAFreshOne) {
         auto fresh = Analyse(text, AnalysisSettings{{20}});
         for (int p = 1; p <= fresh->m().PlayerCount; ++p) {
             for (int s : {StageBefore, StageAfter}) {
-                EXPECT_EQ(reused.m().TieValue(s, IdMissingPoints, p), fresh->m().TieValue(s, IdMissingPoints, p));
+                EXPECT_EQ(reused.m().TieValue(s, IdMissingPoints, p),
+                          fresh->m().TieValue(s, IdMissingPoints, p));
             }
         }
     }

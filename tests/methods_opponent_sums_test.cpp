@@ -41,7 +41,8 @@ TEST_P(WeightedResultTable, Kalveron2AndRincewind1WeighTheOpponentsValueTimesHis
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, WeightedResultTable,
-                         ::testing::Values(WeightedCase{"Draw", ResultDraw, 2}, WeightedCase{"Win", ResultWin, 8},
+                         ::testing::Values(WeightedCase{"Draw", ResultDraw, 2},
+                                           WeightedCase{"Win", ResultWin, 8},
                                            WeightedCase{"Loss", ResultLoss, 0},
                                            WeightedCase{"NoResult", ResultNone, 0}),
                          [](const auto& tested) { return std::string(tested.param.name); });
@@ -58,10 +59,12 @@ TEST(OpponentSums, SumOfOpponentsBuchholzAddsEveryRoundAndTheOwnBuchholzForAnUnp
     ASSERT_EQ(analysis->status, ReadStatus::Read);
     TournamentModel& m = analysis->m();
     auto buchholz = [&m](int s, int p) { return m.TieValue(s, IdBuchholz, p); };
-    EXPECT_EQ(m.TieValue(StageAfter, 16, 4), buchholz(StageAfter, 3) + buchholz(StageAfter, 2) + buchholz(StageAfter, 1));
+    EXPECT_EQ(m.TieValue(StageAfter, 16, 4),
+              buchholz(StageAfter, 3) + buchholz(StageAfter, 2) + buchholz(StageAfter, 1));
     EXPECT_EQ(m.TieValue(StageBefore, 16, 4), buchholz(StageBefore, 3) + buchholz(StageBefore, 2));
     // Avery's bye in round 2 adds his own Buchholz.
-    EXPECT_EQ(m.TieValue(StageAfter, 16, 1), buchholz(StageAfter, 2) + buchholz(StageAfter, 1) + buchholz(StageAfter, 4));
+    EXPECT_EQ(m.TieValue(StageAfter, 16, 1),
+              buchholz(StageAfter, 2) + buchholz(StageAfter, 1) + buchholz(StageAfter, 4));
     EXPECT_EQ(m.TieValue(StageBefore, 16, 1), buchholz(StageBefore, 2) + buchholz(StageBefore, 1));
     // Dale lost everything: nothing for Kalveron2 and Rincewind1, yet a sum of Buchholz values.
     EXPECT_GT(m.TieValue(StageAfter, 16, 4), 0);

@@ -47,13 +47,15 @@ TEST(SelectedMethods, EveryIdCanBeSelectedAndItsValuesDoNotDependOnTheOrderOrThe
         for (int s : {StageBefore, StageAfter}) {
             for (int p = 1; p <= n; ++p) {
                 const double value = forward->m().TieValue(s, id, p);
-                EXPECT_EQ(backward->m().TieValue(s, id, p), value) << "id " << id << " stage " << s << " player " << p;
-                EXPECT_EQ(alone->m().TieValue(s, id, p), value) << "id " << id << " stage " << s << " player " << p;
-                EXPECT_EQ(alone->m().DirectEncounterPoints(s, p), id == IdDirectEncounter
-                                                                      ? forward->m().DirectEncounterPoints(s, p)
-                                                                      : 0);
+                EXPECT_EQ(backward->m().TieValue(s, id, p), value)
+                    << "id " << id << " stage " << s << " player " << p;
+                EXPECT_EQ(alone->m().TieValue(s, id, p), value)
+                    << "id " << id << " stage " << s << " player " << p;
+                EXPECT_EQ(alone->m().DirectEncounterPoints(s, p),
+                          id == IdDirectEncounter ? forward->m().DirectEncounterPoints(s, p) : 0);
                 // Direct Encounter keeps few values in a large Swiss; its raw points show.
-                const double shown = id == IdDirectEncounter ? forward->m().DirectEncounterPoints(s, p) : value;
+                const double shown =
+                    id == IdDirectEncounter ? forward->m().DirectEncounterPoints(s, p) : value;
                 nonZero += s == StageAfter && shown != 0;
             }
         }
@@ -65,9 +67,9 @@ TEST(SelectedMethods, EveryMethodRunsOnAFileOfOnePlayer) {
     auto analysis = Analyse("Avery 1800 +BYE =BYE -BYE\n", AnalysisSettings{AllIds(), "1"});
     ASSERT_EQ(analysis->status, ReadStatus::Read);
     TournamentModel& m = analysis->m();
-    EXPECT_EQ(m.TieValue(StageAfter, 3, 1), 1);       // Most Wins
-    EXPECT_EQ(m.TieValue(StageAfter, 20, 1), 0);      // Missing Points: nobody to meet
-    EXPECT_EQ(m.TieValue(StageAfter, 21, 1), 0);      // Zermelo: no played game, nothing written
+    EXPECT_EQ(m.TieValue(StageAfter, 3, 1), 1);   // Most Wins
+    EXPECT_EQ(m.TieValue(StageAfter, 20, 1), 0);  // Missing Points: nobody to meet
+    EXPECT_EQ(m.TieValue(StageAfter, 21, 1), 0);  // Zermelo: no played game, nothing written
     EXPECT_EQ(m.RankList(StageAfter, ListCombined, 1), 1);
 }
 
@@ -105,7 +107,8 @@ TEST_P(EachProcedure, WritesOnlyItsOwnValues) {
     for (int s = 0; s <= 2; ++s) {
         for (int t = 0; t <= ListCombined; ++t) {
             for (int p = 0; p <= MaxPlayers; ++p) {
-                const bool own = (t == id || (id == IdDirectEncounter && t == 0)) && s >= StageBefore && p >= 1 && p <= n;
+                const bool own =
+                    (t == id || (id == IdDirectEncounter && t == 0)) && s >= StageBefore && p >= 1 && p <= n;
                 const double now = t == 0 ? m.DirectEncounterPoints(s, p) : m.TieValue(s, t, p);
                 const double was = t == 0 ? before.DirectEncounterPoints(s, p) : before.TieValue(s, t, p);
                 if (!own) {

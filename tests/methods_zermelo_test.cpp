@@ -30,7 +30,9 @@ std::array<Outcome, 3> LiteralZermelo(TournamentModel& m) {
     const int n = m.PlayerCount;
     const auto size = static_cast<size_t>(n + 1);
     std::vector<double> pairWins(size * size);
-    auto wins = [&](int a, int p) -> double& { return pairWins[static_cast<size_t>(a) * size + static_cast<size_t>(p)]; };
+    auto wins = [&](int a, int p) -> double& {
+        return pairWins[static_cast<size_t>(a) * size + static_cast<size_t>(p)];
+    };
     std::vector<double> doubledPoints(size), strength(size), newStrength(size, 0.0);
     std::array<Outcome, 3> outcomes{};
     for (int s : {StageBefore, StageAfter}) {
@@ -65,13 +67,15 @@ std::array<Outcome, 3> LiteralZermelo(TournamentModel& m) {
                     const double sl = strength[static_cast<size_t>(l)];
                     if (sk + sl > 0) sum += (wins(l, k) + wins(k, l)) / (sk + sl);
                 }
-                if (sum > 0) newStrength[static_cast<size_t>(k)] = doubledPoints[static_cast<size_t>(k)] / sum;
+                if (sum > 0)
+                    newStrength[static_cast<size_t>(k)] = doubledPoints[static_cast<size_t>(k)] / sum;
             }
             change = 0;
             for (int k = 1; k <= n; ++k) {
                 change += std::pow(strength[static_cast<size_t>(k)] - newStrength[static_cast<size_t>(k)], 2);
             }
-            for (int k = 1; k <= n; ++k) strength[static_cast<size_t>(k)] = newStrength[static_cast<size_t>(k)];
+            for (int k = 1; k <= n; ++k)
+                strength[static_cast<size_t>(k)] = newStrength[static_cast<size_t>(k)];
             previous = current;
             current = std::sqrt(change / n);
             if (count >= 1000) {
@@ -87,8 +91,9 @@ std::array<Outcome, 3> LiteralZermelo(TournamentModel& m) {
             outcomes[static_cast<size_t>(s)] = Outcome::NothingWritten;
             continue;
         }
-        outcomes[static_cast<size_t>(s)] =
-            failed ? Outcome::Failed : std::sqrt(change / n) > 0.00001 ? Outcome::ChangeGrew : Outcome::Converged;
+        outcomes[static_cast<size_t>(s)] = failed                            ? Outcome::Failed
+                                           : std::sqrt(change / n) > 0.00001 ? Outcome::ChangeGrew
+                                                                             : Outcome::Converged;
         for (int k = 1; k <= n; ++k) {
             m.TieValue(s, IdZermelo, k) = failed ? 100 : 100 * strength[static_cast<size_t>(k)] / max;
         }
@@ -197,7 +202,8 @@ TEST(ZermeloFast, GivesTheLiteralResultsOnRandomTournaments) {
             ++compared;
         }
     }
-    for (const char* name : {"round_robin_8.txt", "double_round_robin_4.txt", "swiss_open_44.txt", "club_colon.txt"}) {
+    for (const char* name :
+         {"round_robin_8.txt", "double_round_robin_4.txt", "swiss_open_44.txt", "club_colon.txt"}) {
         auto analysis = Analyse(ReadTextFile(std::string(TIEBREAK_EXAMPLES) + "/" + name));
         ASSERT_EQ(analysis->status, ReadStatus::Read) << name;
         CompareWithLiteral(analysis->m(), workspace, outcomes, name);
@@ -259,13 +265,16 @@ TEST(Zermelo, AStageWithoutPointsFromPlayedGamesKeepsWhatTheModelHolds) {
     TournamentModel& m = analysis->m();
     ClearValues(m);
     CalcZermelo(m, analysis->workspace);
-    for (int p = 1; p <= 3; ++p) EXPECT_EQ(m.TieValue(StageBefore, IdZermelo, p), NotWritten) << "player " << p;
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(m.TieValue(StageBefore, IdZermelo, p), NotWritten) << "player " << p;
     EXPECT_EQ(m.TieValue(StageAfter, IdZermelo, 1), 100);
 }
 
 TEST(Zermelo, StrengthsOfAnEarlierFileDoNotReachPlayersWithoutGames) {
     // Cole plays nobody in the second file; in the first he was the strongest.
-    const std::string first = RoundRobinText(4, [](int a, int b) { return a == 3 ? '+' : b == 3 ? '-' : '='; });
+    const std::string first = RoundRobinText(4, [](int a, int b) {
+        return a == 3 ? '+' : b == 3 ? '-' : '=';
+    });
     const std::string second = "Avery 1800 +W2\nBrook 1700 -B1\nCole 1600 +BYE\nDale 1500 -BYE\n";
     methods_test::Analysis reused;
     ASSERT_EQ(reused.Read(first, AnalysisSettings{{21}, "0"}), ReadStatus::Read);
@@ -273,7 +282,8 @@ TEST(Zermelo, StrengthsOfAnEarlierFileDoNotReachPlayersWithoutGames) {
     ASSERT_EQ(reused.Read(second, AnalysisSettings{{21}, "0"}), ReadStatus::Read);
     auto fresh = Analyse(second, AnalysisSettings{{21}, "0"});
     for (int p = 1; p <= 4; ++p) {
-        EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, p), fresh->m().TieValue(StageAfter, IdZermelo, p));
+        EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, p),
+                  fresh->m().TieValue(StageAfter, IdZermelo, p));
     }
     EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, 3), 0);
     EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, 1), 100);

@@ -15,7 +15,7 @@ constexpr double NoLowValue = 200;
 
 // The running sum of one stage and its slots for the lowest and the highest values.
 class TrimmedSum {
-public:
+  public:
     TrimmedSum(int lowest, int highest) : lowestCount_(lowest), highestCount_(highest) {
         lowest_.fill(NoLowValue);
         highest_.fill(0);
@@ -51,7 +51,7 @@ public:
         return value;
     }
 
-private:
+  private:
     static size_t Slot(int k) { return static_cast<size_t>(k); }
 
     int lowestCount_;
@@ -92,9 +92,17 @@ void CalcTrimmedBuchholz(TournamentModel& m, bool average, int id, int lowestRem
     }
 }
 
-void CalcBuchholzCut1(TournamentModel& m, bool average) { CalcTrimmedBuchholz(m, average, 12, 1, 0); }
-void CalcBuchholzCut2(TournamentModel& m, bool average) { CalcTrimmedBuchholz(m, average, 13, 2, 0); }
-void CalcMedianBuchholz1(TournamentModel& m, bool average) { CalcTrimmedBuchholz(m, average, 14, 1, 1); }
-void CalcMedianBuchholz2(TournamentModel& m, bool average) { CalcTrimmedBuchholz(m, average, 15, 2, 2); }
+void CalcBuchholzCut1(TournamentModel& m, bool average) {
+    CalcTrimmedBuchholz(m, average, 12, 1, 0);
+}
+void CalcBuchholzCut2(TournamentModel& m, bool average) {
+    CalcTrimmedBuchholz(m, average, 13, 2, 0);
+}
+void CalcMedianBuchholz1(TournamentModel& m, bool average) {
+    CalcTrimmedBuchholz(m, average, 14, 1, 1);
+}
+void CalcMedianBuchholz2(TournamentModel& m, bool average) {
+    CalcTrimmedBuchholz(m, average, 15, 2, 2);
+}
 
 }  // namespace tiebreak

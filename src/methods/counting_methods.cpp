@@ -78,7 +78,8 @@ void AddSmerdonBonus(TournamentModel& m, int s, int rounds) {
 
 double RoundToFifteenDigits(double value) {
     std::array<char, 64> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 14);
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 14);
     double rounded = value;
     std::from_chars(text.data(), written.ptr, rounded);
     return rounded;
@@ -109,9 +110,13 @@ void CalcKoya(TournamentModel& m) {
     }
 }
 
-void CalcAverageRating(TournamentModel& m) { CalcRatingAverage(m, IdAverageRating, false); }
+void CalcAverageRating(TournamentModel& m) {
+    CalcRatingAverage(m, IdAverageRating, false);
+}
 
-void CalcAverageRatingCut1(TournamentModel& m) { CalcRatingAverage(m, IdAverageRatingCut1, true); }
+void CalcAverageRatingCut1(TournamentModel& m) {
+    CalcRatingAverage(m, IdAverageRatingCut1, true);
+}
 
 void CalcSmerdon(TournamentModel& m) {
     CalcRoundCount(m, IdSmerdon, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });

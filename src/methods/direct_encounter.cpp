@@ -61,8 +61,8 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
             ++state.SameScoreCount(b);
         }
         // Every pair that contains a has been seen by now.
-        state.MaxReachable(a) =
-            RoundToTenths(m.TieValue(s, IdDirectEncounter, a)) + state.SameScoreCount(a) - state.SameScoreGames(a);
+        state.MaxReachable(a) = RoundToTenths(m.TieValue(s, IdDirectEncounter, a)) + state.SameScoreCount(a) -
+                                state.SameScoreGames(a);
     }
 }
 
@@ -90,7 +90,9 @@ void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
 
 }  // namespace
 
-double RoundToTenths(double value) { return std::nearbyint(value * 10) / 10; }
+double RoundToTenths(double value) {
+    return std::nearbyint(value * 10) / 10;
+}
 
 void CalcDirectEncounter(TournamentModel& m) {
     SameScoreState state;

@@ -14,7 +14,9 @@ constexpr int LongestWinningChainAlone = 4;
 
 constexpr int8_t UnknownChainWin = -1;
 
-int RowStride(int count) { return (count + 1 + 15) / 16 * 16; }
+int RowStride(int count) {
+    return (count + 1 + 15) / 16 * 16;
+}
 
 size_t At(const MissingPointsWorkspace& w, int x, int y) {
     return static_cast<size_t>(y) * static_cast<size_t>(w.stride) + static_cast<size_t>(x);
@@ -52,8 +54,9 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
         const int16_t* results = m.ResultsOf(p);
         for (int r = 1; r <= rounds; ++r) {
             const int a = opponents[r];
-            // Entries of players beyond the count are never read, so they are not kept.
-            if (a == 0 || a == p || a > n) continue;
+            // Entries of players beyond the count are never read, so they are not kept; a negative
+            // number (only from a model filled by other means) counts as no entry.
+            if (a <= 0 || a == p || a > n) continue;
             const size_t entry = At(w, a, p);
             switch (results[r]) {
                 case ResultWin:
@@ -78,7 +81,7 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
         const int16_t* opponents = m.OpponentsOf(p);
         for (int r = 1; r <= rounds; ++r) {
             const int a = opponents[r];
-            if (a == 0 || a == p || a > n) continue;
+            if (a <= 0 || a == p || a > n) continue;
             if (w.chainLength[At(w, a, p)] == 1 || w.chainLength[At(w, p, a)] == 1) {
                 w.met[At(w, a, p)] = 1;
                 w.met[At(w, p, a)] = 1;
@@ -96,10 +99,9 @@ void RelaxRow(int16_t* __restrict lengthY, int16_t* __restrict viaY, const int16
               int16_t lengthKY, int16_t k, int stride) {
     for (int x = 0; x < stride; ++x) {
         const auto candidate = static_cast<int16_t>(lengthKY + lengthK[x]);
-        if (candidate < lengthY[x]) {
-            lengthY[x] = candidate;
-            viaY[x] = k;
-        }
+        const bool shorter = candidate < lengthY[x];
+        lengthY[x] = shorter ? candidate : lengthY[x];
+        viaY[x] = shorter ? k : viaY[x];
     }
 }
 
@@ -117,7 +119,8 @@ bool ChainHoldsWin(MissingPointsWorkspace& w, int from, int to) {
     int8_t& known = w.chainWins[At(w, to, from)];
     if (known != UnknownChainWin) return known != 0;
     const int k = w.chainVia[At(w, to, from)];
-    const bool wins = k <= 0 ? w.pairPoints[At(w, to, from)] == 2 : ChainHoldsWin(w, from, k) || ChainHoldsWin(w, k, to);
+    const bool wins =
+        k <= 0 ? w.pairPoints[At(w, to, from)] == 2 : ChainHoldsWin(w, from, k) || ChainHoldsWin(w, k, to);
     known = wins ? 1 : 0;
     return wins;
 }
@@ -212,7 +215,7 @@ VirtualPoints VirtualResult(int x, int a, int y, int b) {
 
 void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit, int s) {
     MissingPointsWorkspace& w = workspace.missingPoints;
-    const int n = m.PlayerCount;
+    const int n = TournamentModel::PlayerIndex(m.PlayerCount);  // within the model's capacity
     ResetMatrices(w, n);
     EnterRealGames(m, w, StageRoundLimit(limit));
     FindShortestChains(w, n);
@@ -230,8 +233,12 @@ int ChainLengthAt(const MissingPointsWorkspace& w, int x, int y) {
     return length == NoChainLength ? -1 : length;
 }
 
-int ChainViaAt(const MissingPointsWorkspace& w, int x, int y) { return w.chainVia[At(w, x, y)]; }
+int ChainViaAt(const MissingPointsWorkspace& w, int x, int y) {
+    return w.chainVia[At(w, x, y)];
+}
 
-int PairPointsAt(const MissingPointsWorkspace& w, int x, int y) { return w.pairPoints[At(w, x, y)]; }
+int PairPointsAt(const MissingPointsWorkspace& w, int x, int y) {
+    return w.pairPoints[At(w, x, y)];
+}
 
 }  // namespace tiebreak

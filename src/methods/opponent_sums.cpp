@@ -61,8 +61,12 @@ void CalcPepechuy(TournamentModel& m) {
     }
 }
 
-void CalcKalveron2(TournamentModel& m) { CalcWeightedResults(m, IdBerger, IdKalveron2); }
+void CalcKalveron2(TournamentModel& m) {
+    CalcWeightedResults(m, IdBerger, IdKalveron2);
+}
 
-void CalcRincewind1(TournamentModel& m) { CalcWeightedResults(m, IdBuchholz, IdRincewind1); }
+void CalcRincewind1(TournamentModel& m) {
+    CalcWeightedResults(m, IdBuchholz, IdRincewind1);
+}
 
 }  // namespace tiebreak

@@ -13,7 +13,9 @@ constexpr int IdZermelo = 21;
 // The iteration goes on while the root-mean-square change of the strengths is above this.
 constexpr double ChangeLimit = 0.00001;
 
-size_t Index(int p) { return static_cast<size_t>(p); }
+size_t Index(int p) {
+    return static_cast<size_t>(p);
+}
 
 void Allocate(ZermeloWorkspace& w) {
     if (!w.strength.empty()) return;
@@ -32,7 +34,9 @@ void Allocate(ZermeloWorkspace& w) {
 }
 
 // Doubled points of a result: 2 for a win, 1 for a draw, nothing otherwise.
-int DoubledPoints(int16_t result) { return result == ResultWin ? 2 : result == ResultDraw ? 1 : 0; }
+int DoubledPoints(int16_t result) {
+    return result == ResultWin ? 2 : result == ResultDraw ? 1 : 0;
+}
 
 // Places one contribution of the pair (k, l) into k's list.
 void AddPairEntry(ZermeloWorkspace& w, int k, int l, int points) {
@@ -54,7 +58,7 @@ void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
         const int16_t* results = m.ResultsOf(p);
         for (int r = 1; r <= rounds; ++r) {
             const int a = opponents[r];
-            if (a == 0 || a == p || a > n || DoubledPoints(results[r]) == 0) continue;
+            if (a <= 0 || a == p || a > n || DoubledPoints(results[r]) == 0) continue;
             ++w.listStart[Index(a + 1)];
             ++w.listStart[Index(p + 1)];
         }
@@ -67,7 +71,7 @@ void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
         for (int r = 1; r <= rounds; ++r) {
             const int a = opponents[r];
             const int points = DoubledPoints(results[r]);
-            if (a == 0 || a == p || a > n || points == 0) continue;
+            if (a <= 0 || a == p || a > n || points == 0) continue;
             w.doubledPoints[Index(p)] += points;
             AddPairEntry(w, a, p, points);
             AddPairEntry(w, p, a, points);
@@ -178,7 +182,7 @@ void CalcZermelo(TournamentModel& m, MethodWorkspace& workspace) {
     // NewStrength is cleared once per call: a player without any summand keeps the value he had,
     // also across the two stages.
     std::fill(w.newStrength.begin(), w.newStrength.end(), 0.0);
-    if (m.PlayerCount <= 0) return;
+    if (TournamentModel::PlayerIndex(m.PlayerCount) == 0) return;
     CalcZermeloStage(m, w, StageBefore, StageRoundLimit(BeforeStageRounds(m)));
     CalcZermeloStage(m, w, StageAfter, StageRoundLimit(m.RoundCount));
 }

@@ -16,15 +16,15 @@
 namespace tiebreak::methods_test {
 
 class RecordedMessages : public Messages {
-public:
+  public:
     void show(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
 
 struct AnalysisSettings {
-    std::vector<int> ids;             // the selection, in order
+    std::vector<int> ids;  // the selection, in order
     std::string roundsToCut = "2";
-    bool average = false;             // unplayed counted as average
+    bool average = false;  // unplayed counted as average
 };
 
 // One worker's state: the model and the workspace are reused by every file analysed with it.
