@@ -45,26 +45,11 @@ void AddPairEntry(ZermeloWorkspace& w, int k, int l, int points) {
     w.pairWins[entry] = points;
 }
 
-// Builds, for every player k, the ascending list of the players l that k played within the
-// rounds 1..rounds with PairWins[l, k] + PairWins[k, l] > 0, and DoubledPoints[k]. Pairs without
-// points contribute 0.0 to a sum of non-negative terms and so change nothing; they are left out.
-void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
+// Visits every contribution of rounds 1..rounds: p's line names opponent a and gives p `points`
+// (doubled) against him. Unplayed rounds, rounds without an entry and losses give none.
+template <typename Visit>
+void ForEachContribution(const TournamentModel& m, int rounds, Visit visit) {
     const int n = m.PlayerCount;
-    std::fill_n(w.listStart.begin(), n + 2, 0);
-    std::fill_n(w.doubledPoints.begin(), n + 1, 0.0);
-    // Count the contributions of each player's list (a pair may contribute more than once).
-    for (int p = 1; p <= n; ++p) {
-        const int16_t* opponents = m.OpponentsOf(p);
-        const int16_t* results = m.ResultsOf(p);
-        for (int r = 1; r <= rounds; ++r) {
-            const int a = opponents[r];
-            if (a <= 0 || a == p || a > n || DoubledPoints(results[r]) == 0) continue;
-            ++w.listStart[Index(a + 1)];
-            ++w.listStart[Index(p + 1)];
-        }
-    }
-    for (int k = 1; k <= n + 1; ++k) w.listStart[Index(k)] += w.listStart[Index(k - 1)];
-    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.listStart[Index(k)];
     for (int p = 1; p <= n; ++p) {
         const int16_t* opponents = m.OpponentsOf(p);
         const int16_t* results = m.ResultsOf(p);
@@ -72,12 +57,32 @@ void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
             const int a = opponents[r];
             const int points = DoubledPoints(results[r]);
             if (a <= 0 || a == p || a > n || points == 0) continue;
-            w.doubledPoints[Index(p)] += points;
-            AddPairEntry(w, a, p, points);
-            AddPairEntry(w, p, a, points);
+            visit(p, a, points);
         }
     }
-    // Sort each list by opponent and merge the contributions of one pair into one entry.
+}
+
+// Places every contribution into the lists of both players of its pair, and sums DoubledPoints.
+void CollectContributions(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
+    const int n = m.PlayerCount;
+    std::fill_n(w.listStart.begin(), n + 2, 0);
+    std::fill_n(w.doubledPoints.begin(), n + 1, 0.0);
+    ForEachContribution(m, rounds, [&w](int p, int a, int) {
+        ++w.listStart[Index(a + 1)];
+        ++w.listStart[Index(p + 1)];
+    });
+    for (int k = 1; k <= n + 1; ++k) w.listStart[Index(k)] += w.listStart[Index(k - 1)];
+    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.listStart[Index(k)];
+    ForEachContribution(m, rounds, [&w](int p, int a, int points) {
+        w.doubledPoints[Index(p)] += points;
+        AddPairEntry(w, a, p, points);
+        AddPairEntry(w, p, a, points);
+    });
+}
+
+// Sorts each list by opponent and merges the contributions of one pair into one entry, whose
+// weight is PairWins[l, k] + PairWins[k, l] (small whole numbers: exact in any order).
+void MergeLists(int n, ZermeloWorkspace& w) {
     int kept = 0;
     for (int k = 1; k <= n; ++k) {
         const int first = w.listStart[Index(k)];
@@ -105,8 +110,11 @@ void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
         }
     }
     w.listStart[Index(n + 1)] = kept;
-    // The entry of the pair (k, l) in l's list: taking k in ascending order meets l's smaller
-    // opponents in the order of l's list.
+}
+
+// Links the entry of the pair (k, l) in k's list with the one in l's list: taking k in ascending
+// order meets l's smaller opponents in the order of l's list.
+void LinkMirrorEntries(int n, ZermeloWorkspace& w) {
     for (int k = 1; k <= n; ++k) w.listFill[Index(k)] = w.listStart[Index(k)];
     for (int k = 1; k <= n; ++k) {
         for (int e = w.listStart[Index(k)]; e < w.listStart[Index(k + 1)]; ++e) {
@@ -117,6 +125,15 @@ void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
             w.mirror[Index(mirror)] = e;
         }
     }
+}
+
+// Builds, for every player k, the ascending list of the players l with PairWins[l, k] +
+// PairWins[k, l] > 0 within the rounds 1..rounds, and DoubledPoints[k]. The pairs left out
+// would add 0.0 to a sum of non-negative terms, which changes no bit of it.
+void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
+    CollectContributions(m, w, rounds);
+    MergeLists(m.PlayerCount, w);
+    LinkMirrorEntries(m.PlayerCount, w);
 }
 
 // One iteration: NewStrength from the old strengths. The summand of a pair is the same seen
