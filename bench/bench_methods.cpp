@@ -58,7 +58,7 @@ void BM_AnalysisZermelo(benchmark::State& state) {
     RunAnalysis(state, {21});
 }
 
-void BM_AnalysisEachOther(benchmark::State& state) {
+void BM_AnalysisOtherTiebreaks(benchmark::State& state) {
     std::vector<int> ids;
     for (int id = 1; id <= TiebreakCount; ++id) {
         if (id != 20 && id != 21) ids.push_back(id);
@@ -76,6 +76,6 @@ BENCHMARK(BM_AnalysisAllTiebreaks)->Apply(Sizes);
 BENCHMARK(BM_AnalysisNoSelection)->Apply(Sizes);
 BENCHMARK(BM_AnalysisMissingPoints)->Apply(Sizes);
 BENCHMARK(BM_AnalysisZermelo)->Apply(Sizes);
-BENCHMARK(BM_AnalysisEachOther)->Apply(Sizes);
+BENCHMARK(BM_AnalysisOtherTiebreaks)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "methods/buchholz_variants.h"
 
+#include <algorithm>
 #include <array>
 
 #include "methods/stage_rounds.h"
@@ -16,7 +17,8 @@ constexpr double NoLowValue = 200;
 // The running sum of one stage and its slots for the lowest and the highest values.
 class TrimmedSum {
   public:
-    TrimmedSum(int lowest, int highest) : lowestCount_(lowest), highestCount_(highest) {
+    TrimmedSum(int lowest, int highest)
+        : lowestCount_(std::clamp(lowest, 0, MaxRemoved)), highestCount_(std::clamp(highest, 0, MaxRemoved)) {
         lowest_.fill(NoLowValue);
         highest_.fill(0);
     }

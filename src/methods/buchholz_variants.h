@@ -15,7 +15,7 @@ void CalcMedianBuchholz2(TournamentModel& m, bool average);
 
 // The family behind the four: writes TieValue[s, id, p] at both stages for every player as the
 // Buchholz sum minus the `lowestRemoved` lowest and the `highestRemoved` highest opponent values
-// (at most 2 each).
+// (each held within 0..2).
 void CalcTrimmedBuchholz(TournamentModel& m, bool average, int id, int lowestRemoved, int highestRemoved);
 
 }  // namespace tiebreak
