@@ -1,0 +1,407 @@
+#include "report/predictiveness.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "report/combined_standing.h"
+#include "report/text_format.h"
+
+namespace tiebreak {
+
+namespace {
+
+constexpr int KalveronId = 1;
+constexpr int BergerId = 5;
+constexpr int BuchholzId = 11;
+constexpr int ProgressiveId = 17;
+constexpr int DirectEncounterId = 2;
+
+struct MethodSpec {
+    std::string_view word;
+    int tiebreakId;  // the value the method reads; 0 for the combined order
+    size_t indirectWidth1;
+    size_t indirectWidth2;
+    size_t directWidth1;
+    size_t directWidth2;
+};
+
+MethodSpec SpecOf(PredictedMethod method) {
+    switch (method) {
+        case PredictedMethod::Buchholz: return {"Buchholz", BuchholzId, 38, 60, 38, 60};
+        case PredictedMethod::Berger: return {"Berger", BergerId, 38, 60, 38, 60};
+        case PredictedMethod::Kalveron: return {"Kalveron", KalveronId, 38, 60, 40, 66};
+        case PredictedMethod::Progressive: return {"Progressive", ProgressiveId, 40, 66, 40, 66};
+        case PredictedMethod::Combined: return {"Combined", 0, 40, 66, 40, 66};
+    }
+    RaiseRunTimeError("unknown method");
+}
+
+const std::string& LineOf(const TournamentModel& m, int p) {
+    return m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+}
+
+// The texts of a pair line that depend on one player only, made once per player and method.
+class PairTexts {
+public:
+    explicit PairTexts(const TournamentModel& m) : m_(m), left_(MaxPlayers + 1), right_(MaxPlayers + 1),
+                                                   name_(MaxPlayers + 1), made_(MaxPlayers + 1, false) {}
+
+    // First 20 characters of the line, blank, score before, blank, final score, blank.
+    const std::string& Left(int p) { return Make(p).left_[static_cast<size_t>(p)]; }
+    // " -vs- ", score before, blank, final score, blank.
+    const std::string& Right(int p) { return Make(p).right_[static_cast<size_t>(p)]; }
+    const std::string& Name(int p) { return Make(p).name_[static_cast<size_t>(p)]; }
+
+private:
+    PairTexts& Make(int p) {
+        const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+        if (made_[i]) return *this;
+        const std::string scores =
+            PlainNumber(m_.Score(StageBefore, p)) + " " + PlainNumber(m_.Score(StageAfter, p)) + " ";
+        name_[i] = LineOf(m_, p).substr(0, 20);
+        left_[i] = name_[i] + " " + scores;
+        right_[i] = " -vs- " + scores;
+        made_[i] = true;
+        return *this;
+    }
+
+    const TournamentModel& m_;
+    std::vector<std::string> left_;
+    std::vector<std::string> right_;
+    std::vector<std::string> name_;
+    std::vector<bool> made_;
+};
+
+// FixedNumber of the values before the cut, made once per tiebreak and player.
+class ValueTexts {
+public:
+    explicit ValueTexts(const TournamentModel& m) : m_(m) {}
+
+    const std::string& Value(int id, int p) {
+        if (id < 0 || id > ListCombined) RaiseRunTimeError("tiebreak index out of range");
+        return Cached(values_[static_cast<size_t>(id)], p, [&] { return m_.TieValue(StageBefore, id, p); });
+    }
+    const std::string& DirectEncounterPoints(int p) {
+        return Cached(points_, p, [&] { return m_.DirectEncounterPoints(StageBefore, p); });
+    }
+
+private:
+    struct Column {
+        std::vector<std::string> text;
+        std::vector<bool> made;
+    };
+
+    template <typename Read>
+    const std::string& Cached(Column& column, int p, Read read) {
+        const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+        if (column.text.empty()) {
+            column.text.resize(MaxPlayers + 1);
+            column.made.resize(MaxPlayers + 1, false);
+        }
+        if (!column.made[i]) {
+            column.text[i] = FixedNumber(read(), 2);
+            column.made[i] = true;
+        }
+        return column.text[i];
+    }
+
+    const TournamentModel& m_;
+    std::array<Column, ListCombined + 1> values_;
+    Column points_;
+};
+
+// One comparison of the method between two players.
+struct PairValues {
+    double valueA = 0;
+    double valueB = 0;
+    int order = 0;  // > 0: a's value is better, < 0: b's, 0: the method cannot separate them
+    int id = 0;     // the tiebreak the values belong to
+    std::string_view label;
+};
+
+int Compare(double a, double b) { return a > b ? 1 : a < b ? -1 : 0; }
+
+class MethodPass {
+public:
+    MethodPass(const TournamentModel& m, const Selection& selection, PredictedMethod method, ReportLines& lines)
+        : m_(m), selection_(selection), method_(method), spec_(SpecOf(method)), lines_(lines), texts_(m),
+          values_(m) {}
+
+    PredictionCounters Run() {
+        IndirectPass();
+        DirectPass();
+        return counters_;
+    }
+
+private:
+    bool Combined() const { return method_ == PredictedMethod::Combined; }
+
+    // The values of a and b. `indirect` adds the Buchholz tie-break of the Kalveron method.
+    PairValues Values(int a, int b, bool indirect) const {
+        PairValues v;
+        if (Combined()) {
+            const DifferingTiebreak d = FirstDifferingTiebreak(m_, selection_, a, b);
+            v.valueA = d.valueA;
+            v.valueB = d.valueB;
+            v.id = d.id;
+            v.label = d.label;
+            v.order = Compare(v.valueA, v.valueB);
+            return v;
+        }
+        v.id = spec_.tiebreakId;
+        v.valueA = m_.TieValue(StageBefore, v.id, a);
+        v.valueB = m_.TieValue(StageBefore, v.id, b);
+        v.order = Compare(v.valueA, v.valueB);
+        if (indirect && v.order == 0 && method_ == PredictedMethod::Kalveron) {
+            v.order = Compare(m_.TieValue(StageBefore, BuchholzId, a), m_.TieValue(StageBefore, BuchholzId, b));
+        }
+        return v;
+    }
+
+    // Starts the line in the report itself: the pair, each side extended to its width.
+    void BuildPairLine(int a, int b, std::string_view valueA, std::string_view valueB, size_t width1,
+                       size_t width2) {
+        std::string& line = lines_.BeginLine();
+        const size_t start = line.size();
+        line += texts_.Left(a);
+        line += valueA;
+        PadRightInPlace(line, start + width1);
+        line += texts_.Right(b);
+        line += valueB;
+        PadRightInPlace(line, start + width2);
+        line += texts_.Name(b);
+    }
+
+    // The values a pair line shows: the method's, or for the combined order the direct
+    // encounter points when that tiebreak decided either player before the cut rounds.
+    void BuildIndirectLine(int a, int b, const PairValues& v) {
+        if (Combined() && (m_.DecidingTiebreak(StageBefore, a) == DirectEncounterId ||
+                           m_.DecidingTiebreak(StageBefore, b) == DirectEncounterId)) {
+            BuildPairLine(a, b, values_.DirectEncounterPoints(a), values_.DirectEncounterPoints(b),
+                          spec_.indirectWidth1, spec_.indirectWidth2);
+            return;
+        }
+        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.indirectWidth1,
+                      spec_.indirectWidth2);
+    }
+
+    void BuildDirectLine(int a, int b, const PairValues& v) {
+        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.directWidth1, spec_.directWidth2);
+    }
+
+    void AppendLabel(size_t blanks, std::string_view label) {
+        if (!Combined()) return;
+        std::string& line = lines_.BeginLine();
+        line.append(blanks, ' ');
+        line += label;
+    }
+
+    void IndirectPass() {
+        lines_.WriteSfm(std::string("Indirect Predictiveness of ") + std::string(spec_.word) +
+                        " (compare Tie Score before last round with last round Result):");
+        const int n = m_.PlayerCount;
+        const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
+        const std::vector<int> next = NextWithSameScore();
+        // Every pair a < b level on score before the cut, in player-number order.
+        for (int a = 1; a <= n; ++a) {
+            if (!(m_.Score(StageBefore, a) >= least)) continue;
+            for (int b = next[static_cast<size_t>(a)]; b != 0; b = next[static_cast<size_t>(b)]) IndirectPair(a, b);
+        }
+    }
+
+    // For every player the next higher-numbered player with the same score before the cut, 0 if none.
+    std::vector<int> NextWithSameScore() const {
+        const int n = m_.PlayerCount;
+        std::vector<int> order(static_cast<size_t>(std::max(n, 0)));
+        std::iota(order.begin(), order.end(), 1);
+        std::vector<double> score(static_cast<size_t>(n) + 1);
+        for (int p = 1; p <= n; ++p) score[static_cast<size_t>(p)] = m_.Score(StageBefore, p);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return score[static_cast<size_t>(a)] < score[static_cast<size_t>(b)];
+        });
+        std::vector<int> next(static_cast<size_t>(n) + 1, 0);
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            const auto a = static_cast<size_t>(order[i]);
+            const auto b = static_cast<size_t>(order[i + 1]);
+            if (score[a] == score[b]) next[a] = order[i + 1];
+        }
+        return next;
+    }
+
+    void IndirectPair(int a, int b) {
+        const PairValues v = Values(a, b, true);
+        const double finalA = m_.Score(StageAfter, a);
+        const double finalB = m_.Score(StageAfter, b);
+        enum class Verdict { Unresolved, NoResult, Predicted, NotPredicted } verdict;
+        if (v.order == 0) {
+            verdict = Verdict::Unresolved;
+            ++counters_.UnresolvedCount;
+        } else if (finalA == finalB) {
+            verdict = Verdict::NoResult;
+            ++counters_.NoResultCount;
+        } else if ((v.order > 0) == (finalA > finalB)) {
+            verdict = Verdict::Predicted;
+            ++counters_.PredictedCount;
+        } else {
+            verdict = Verdict::NotPredicted;
+            ++counters_.NotPredictedCount;
+        }
+        if (!lines_.SingleFileMode()) return;
+        BuildIndirectLine(a, b, v);
+        switch (verdict) {
+            case Verdict::Unresolved:
+                lines_.BeginLine() += " (Unresolved)";
+                AppendLabel(13, v.label);
+                break;
+            case Verdict::NoResult: lines_.BeginLine() += " (No result)"; break;
+            case Verdict::Predicted:
+                lines_.BeginLine() += " (Predicted = 1)";
+                AppendLabel(10, v.label);
+                break;
+            case Verdict::NotPredicted:
+                lines_.BeginLine() += " (Not Predicted = 0)";
+                AppendLabel(6, v.label);
+                break;
+        }
+        lines_.EndLine();
+    }
+
+    void DirectPass() {
+        std::vector<bool> DirectSeen(MaxPlayers + 1, false);
+        lines_.WriteSfm(std::string("Direct Predictiveness of ") + std::string(spec_.word) +
+                        " (compare Tie Score before last round with last round Result):");
+        const int n = m_.PlayerCount;
+        const int lastRound = m_.RoundCount;
+        for (int a = 1; a <= n; ++a) {
+            const int b = m_.Opponent(lastRound, a);
+            const int16_t result = m_.GameResult(lastRound, a);
+            const auto ia = static_cast<size_t>(a);
+            if (b == a || b == 0) {
+                DirectSeen[ia] = true;
+                continue;
+            }
+            const auto ib = static_cast<size_t>(TournamentModel::PlayerIndex(b));
+            // A game already handled from the other side is neither counted nor listed again.
+            if (!DirectSeen[ib]) {
+                const PairValues v = Values(a, b, false);
+                bool predicted = false;
+                bool notPredicted = false;
+                if (MethodKey(m_, a, v.valueA) >= MethodKey(m_, b, v.valueB)) {
+                    // With equal values a loss of the higher-ranked player still counts as foretold.
+                    predicted = result == ResultWin || (result == ResultLoss && v.valueA == v.valueB);
+                    notPredicted = result == ResultLoss && v.valueA != v.valueB;
+                } else {
+                    predicted = result == ResultLoss;
+                    notPredicted = result == ResultWin;
+                }
+                if (predicted) ++counters_.DirectPredictedCount;
+                if (notPredicted) ++counters_.DirectNotPredictedCount;
+                if (!DirectSeen[ia]) DirectLine(a, b, result, v, predicted, notPredicted);
+            }
+            DirectSeen[ia] = true;
+            DirectSeen[ib] = true;
+        }
+    }
+
+    void DirectLine(int a, int b, int16_t result, const PairValues& v, bool predicted, bool notPredicted) {
+        if (result == ResultDraw) ++counters_.DrawCount;
+        if (!lines_.SingleFileMode()) return;
+        BuildDirectLine(a, b, v);
+        if (result == ResultWin) lines_.BeginLine() += " 1-0 ";
+        if (result == ResultDraw) lines_.BeginLine() += " \xBD-\xBD ";
+        if (result == ResultLoss) lines_.BeginLine() += " 0-1 ";
+        if (predicted) {
+            lines_.BeginLine() += " (Predicted = 1)";
+            AppendLabel(5, v.label);
+        } else if (notPredicted) {
+            lines_.BeginLine() += " (Not Predicted = 0)";
+            AppendLabel(1, v.label);
+        } else {
+            lines_.BeginLine() += " (Ignored)";
+            AppendLabel(11, v.label);
+        }
+        lines_.EndLine();
+    }
+
+    const TournamentModel& m_;
+    const Selection& selection_;
+    PredictedMethod method_;
+    MethodSpec spec_;
+    ReportLines& lines_;
+    PairTexts texts_;
+    ValueTexts values_;
+    PredictionCounters counters_;
+};
+
+std::string Percent(int64_t part, int64_t whole) {
+    return TrimmedNumber(static_cast<double>(part * 100) / static_cast<double>(whole));
+}
+
+std::string Count(int64_t n) { return TrimmedNumber(static_cast<double>(n)); }
+
+}  // namespace
+
+std::string_view MethodWord(PredictedMethod method) { return SpecOf(method).word; }
+
+double MethodKey(const TournamentModel& m, int player, double value) {
+    return 20 * m.Score(StageBefore, player) + value;
+}
+
+PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
+                                             PredictedMethod method, ReportLines& lines) {
+    MethodPass pass(m, selection, method, lines);
+    const PredictionCounters counters = pass.Run();
+    if (method != PredictedMethod::Combined) {
+        lines.WriteSfm("");
+        lines.WriteSfm(std::string(MethodWord(method)) + " statistics:");
+        WriteStatisticsFigures(counters, false, lines);
+        lines.WriteSfm("");
+    }
+    return counters;
+}
+
+void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLineInBothModes, ReportLines& lines) {
+    const int64_t p = counters.PredictedCount;
+    const int64_t n = counters.NotPredictedCount;
+    const int64_t u = counters.UnresolvedCount;
+    const int64_t r = counters.NoResultCount;
+    const int64_t dp = counters.DirectPredictedCount;
+    const int64_t dn = counters.DirectNotPredictedCount;
+    const int64_t dr = counters.DrawCount;
+    if (p + n < 1) {
+        lines.WriteSfm("  No predictions could be made");
+        return;
+    }
+    lines.WriteSfm("Head-to-head comparison");
+
+    std::string predicted = "   Predicted (" + Count(p) + "/" + Count(p + n) + ") = " + Percent(p, p + n) + "%";
+    if (dp + dn > 0) {
+        PadRightInPlace(predicted, 60);
+        predicted += "Direct prediction: (" + Count(dp) + "/" + Count(dp + dn) + ") = " + Percent(dp, dp + dn) + "%";
+    }
+    if (predictedLineInBothModes) {
+        lines.Write(predicted);
+    } else {
+        lines.WriteSfm(predicted);
+    }
+    if (!lines.SingleFileMode()) return;
+
+    std::string notPredicted =
+        "   Not Predicted (" + Count(n) + "/" + Count(p + n) + ") = " + Percent(n, p + n) + "%";
+    if (dp + dn > 0) {
+        PadRightInPlace(notPredicted, 60);
+        notPredicted += "Draw percentage last round: (" + Count(dr) + "/" + Count(dr + dp + dn) + ") = " +
+                        StandardNumber(static_cast<double>(dr * 100) / static_cast<double>(dr + dp + dn)) + "%";
+    }
+    lines.WriteSfm(notPredicted);
+    if (u + r > 0) {
+        const int64_t t = u + p + n + r;
+        lines.WriteSfm("Unresolved (tie failure) = (" + Count(u) + "/" + Count(t) + ") = " + Percent(u, t) + "%");
+        lines.WriteSfm("No result (method failure) = (" + Count(r) + "/" + Count(t) + ") = " + Percent(r, t) + "%");
+    }
+}
+
+}  // namespace tiebreak
