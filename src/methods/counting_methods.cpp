@@ -1,0 +1,131 @@
+#include "methods/counting_methods.h"
+
+#include <array>
+#include <charconv>
+
+#include "methods/stage_rounds.h"
+#include "model/base_tiebreaks.h"
+
+namespace tiebreak {
+
+namespace {
+
+constexpr int IdMostWins = 3;
+constexpr int IdMostBlacks = 4;
+constexpr int IdKoya = 6;
+constexpr int IdAverageRating = 7;
+constexpr int IdAverageRatingCut1 = 8;
+constexpr int IdWinbonus = 9;
+constexpr int IdSmerdon = 10;
+
+// A lowest counted rating holding this has seen no rating yet.
+constexpr int NoLowestRating = 20000;
+
+// Counts the rounds that `counts` accepts; stage 1 takes the count at the last before-stage round.
+template <typename Counts>
+void CalcRoundCount(TournamentModel& m, int id, Counts counts) {
+    const int before = BeforeStageRounds(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        double count = 0;
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            if (counts(r, p)) count += 1;
+            if (r == before) m.TieValue(StageBefore, id, p) = count;
+        }
+        m.TieValue(StageAfter, id, p) = count;
+    }
+}
+
+// The running average of the rated opponents; with `cutLowest` the lowest rating is left out
+// once there are two or more. Nothing is written while no rated opponent was met.
+void CalcRatingAverage(TournamentModel& m, int id, bool cutLowest) {
+    const int before = BeforeStageRounds(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        int count = 0;
+        double sum = 0;
+        int lowest = NoLowestRating;
+        auto average = [&]() {
+            if (cutLowest && lowest < NoLowestRating && count > 1) return (sum - lowest) / (count - 1);
+            return sum / count;
+        };
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            const int q = m.Opponent(r, p);
+            if (q != p && m.Rating(q) > 0) {
+                ++count;
+                sum += m.Rating(q);
+                if (m.Rating(q) < lowest) lowest = m.Rating(q);
+            }
+            if (r == before && count > 0) m.TieValue(StageBefore, id, p) = average();
+        }
+        if (count > 0) m.TieValue(StageAfter, id, p) = average();
+    }
+}
+
+// Pass 2 of Smerdon for one stage: each player's win count plus 0.2 of the win count of every
+// opponent he beat, read from the plain counts before any result is stored.
+void AddSmerdonBonus(TournamentModel& m, int s, int rounds) {
+    std::array<double, MaxPlayers + 1> result{};
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        double value = m.TieValue(s, IdSmerdon, p);
+        for (int r = 1; r <= rounds; ++r) {
+            if (m.GameResult(r, p) == ResultWin) value += 0.2 * m.TieValue(s, IdSmerdon, m.Opponent(r, p));
+        }
+        result[static_cast<size_t>(p)] = RoundToFifteenDigits(value);
+    }
+    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, IdSmerdon, p) = result[static_cast<size_t>(p)];
+}
+
+}  // namespace
+
+double RoundToFifteenDigits(double value) {
+    std::array<char, 64> text{};
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 14);
+    double rounded = value;
+    std::from_chars(text.data(), written.ptr, rounded);
+    return rounded;
+}
+
+void CalcMostWins(TournamentModel& m) {
+    CalcRoundCount(m, IdMostWins, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
+}
+
+void CalcMostBlacks(TournamentModel& m) {
+    CalcRoundCount(m, IdMostBlacks, [&m](int r, int p) { return m.GameColor(r, p) == ColorBlack; });
+}
+
+void CalcKoya(TournamentModel& m) {
+    const int before = BeforeStageRounds(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        double valueBefore = 0;
+        double valueAfter = 0;
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            const int q = m.Opponent(r, p);
+            const int16_t result = m.GameResult(r, p);
+            const double points = result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
+            if (m.AdjustedScore(StageBefore, q) * 2 >= before) valueBefore += points;
+            if (m.AdjustedScore(StageAfter, q) * 2 >= m.RoundCount) valueAfter += points;
+            if (r == before) m.TieValue(StageBefore, IdKoya, p) = valueBefore;
+        }
+        m.TieValue(StageAfter, IdKoya, p) = valueAfter;
+    }
+}
+
+void CalcAverageRating(TournamentModel& m) {
+    CalcRatingAverage(m, IdAverageRating, false);
+}
+
+void CalcAverageRatingCut1(TournamentModel& m) {
+    CalcRatingAverage(m, IdAverageRatingCut1, true);
+}
+
+void CalcSmerdon(TournamentModel& m) {
+    CalcRoundCount(m, IdSmerdon, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
+    AddSmerdonBonus(m, StageBefore, StageRoundLimit(BeforeStageRounds(m)));
+    AddSmerdonBonus(m, StageAfter, StageRoundLimit(m.RoundCount));
+}
+
+void CalcWinbonus(TournamentModel& m) {
+    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, IdWinbonus, p) = WinbonusBefore(m, p);
+}
+
+}  // namespace tiebreak

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "generator.h"
+#include "methods/counting_methods.h"
+#include "support/methods_test_support.h"
+
+namespace tiebreak {
+namespace {
+
+using methods_test::Analyse;
+using methods_test::AnalysisSettings;
+using methods_test::HandModel;
+using methods_test::SetGame;
+
+constexpr double NotWritten = -12345;  // a value no method produces here
+constexpr int Unrated = 0;
+
+struct RatingCase {
+    const char* name;
+    std::vector<int> ratings;  // one opponent per round
+    double average;
+    double averageCut1;
+};
+
+class AverageRatingTable : public ::testing::TestWithParam<RatingCase> {};
+
+TEST_P(AverageRatingTable, AveragesTheRatedOpponents) {
+    const RatingCase& c = GetParam();
+    const int rounds = static_cast<int>(c.ratings.size());
+    auto m = HandModel(rounds + 1, rounds, 0);
+    m->Rating(1) = 2400;
+    for (int r = 1; r <= rounds; ++r) {
+        SetGame(*m, r, 1, r + 1, ResultDraw);
+        m->Rating(r + 1) = static_cast<int16_t>(c.ratings[static_cast<size_t>(r - 1)]);
+    }
+    for (int s : {StageBefore, StageAfter}) {
+        m->TieValue(s, 7, 1) = NotWritten;
+        m->TieValue(s, 8, 1) = NotWritten;
+    }
+    CalcAverageRating(*m);
+    CalcAverageRatingCut1(*m);
+    for (int s : {StageBefore, StageAfter}) {
+        EXPECT_EQ(m->TieValue(s, 7, 1), c.average) << "stage " << s;
+        EXPECT_EQ(m->TieValue(s, 8, 1), c.averageCut1) << "stage " << s;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratings, AverageRatingTable,
+    ::testing::Values(RatingCase{"ThreeRated", {2000, 1800, 2200}, 2000, 2100},
+                      RatingCase{"OneRated", {2000}, 2000, 2000},
+                      RatingCase{"UnratedNotCounted", {Unrated, 1900, Unrated}, 1900, 1900},
+                      RatingCase{"EqualLowest", {1500, 1500}, 1500, 1500},
+                      RatingCase{"TwoRated", {1600, 2100}, 1850, 2100},
+                      // Nobody rated: the average over nobody is not written.
+                      RatingCase{"AllUnrated", {Unrated, Unrated}, NotWritten, NotWritten}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(AverageRating, AnUnplayedRoundAndARoundWithoutEntryCountNoOpponent) {
+    // Rounds: a bye (own rating 2400 does not count), no entry, a 2000 opponent.
+    auto m = HandModel(2, 3, 2);
+    m->Rating(1) = 2400;
+    m->Rating(2) = 2000;
+    SetGame(*m, 1, 1, 1, ResultWin);
+    SetGame(*m, 3, 1, 2, ResultLoss);
+    m->TieValue(StageBefore, 7, 1) = NotWritten;
+    m->TieValue(StageBefore, 8, 1) = NotWritten;
+    CalcAverageRating(*m);
+    CalcAverageRatingCut1(*m);
+    // Stage 1 is round 1 only: no rated opponent by then, nothing written.
+    EXPECT_EQ(m->TieValue(StageBefore, 7, 1), NotWritten);
+    EXPECT_EQ(m->TieValue(StageBefore, 8, 1), NotWritten);
+    EXPECT_EQ(m->TieValue(StageAfter, 7, 1), 2000);
+    EXPECT_EQ(m->TieValue(StageAfter, 8, 1), 2000);
+}
+
+struct SmerdonCase {
+    const char* name;
+    std::vector<int> beatenWins;  // win counts of the players the subject beat, one per round
+    double expected;
+};
+
+class SmerdonTable : public ::testing::TestWithParam<SmerdonCase> {};
+
+// The subject is the last player; he beat players 1..w, who won their other rounds unplayed (and
+// so get bonuses of their own, which the subject must not see).
+TEST_P(SmerdonTable, AddsAFifthOfTheWinsOfEveryBeatenOpponent) {
+    const SmerdonCase& c = GetParam();
+    const int w = static_cast<int>(c.beatenWins.size());
+    const int extra = w == 0 ? 0 : *std::max_element(c.beatenWins.begin(), c.beatenWins.end());
+    const int subject = w + 1;
+    auto m = HandModel(subject, w + extra, 0);
+    for (int q = 1; q <= w; ++q) {
+        SetGame(*m, q, subject, q, ResultWin);
+        SetGame(*m, q, q, subject, ResultLoss);
+        for (int k = 1; k <= c.beatenWins[static_cast<size_t>(q - 1)]; ++k)
+            SetGame(*m, w + k, q, q, ResultWin);
+    }
+    CalcSmerdon(*m);
+    EXPECT_EQ(m->TieValue(StageAfter, 10, subject), c.expected);
+    EXPECT_EQ(m->TieValue(StageBefore, 10, subject), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wins, SmerdonTable,
+    ::testing::Values(SmerdonCase{"ThreeWinsAgainstTwoFourNothing", {2, 4, 0}, 4.2},
+                      // 2 + 0.2 + 0.2 is 2.4000000000000004 in doubles; 15 digits make it 2.4.
+                      SmerdonCase{"RoundedToFifteenDigits", {1, 1}, 2.4},
+                      SmerdonCase{"OneWinAgainstAWinless", {0}, 1}, SmerdonCase{"NoWin", {}, 0}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(Smerdon, AByeWonCountsAsAWinAgainstOneself) {
+    // Two rounds: a bye win and a loss; the bye adds 0.2 of his own count.
+    auto m = HandModel(2, 2, 0);
+    SetGame(*m, 1, 1, 1, ResultWin);
+    SetGame(*m, 2, 1, 2, ResultLoss);
+    SetGame(*m, 2, 2, 1, ResultWin);
+    CalcSmerdon(*m);
+    EXPECT_EQ(m->TieValue(StageAfter, 10, 1), 1.2);
+}
+
+TEST(Smerdon, AStageWithoutRoundsGivesZeroToEveryone) {
+    const std::string text = "Avery 1800 +W2 -BYE\nBrook 1700 -B1 +W3\nCole 1600 -BYE -B2\n";
+    auto analysis = Analyse(text, AnalysisSettings{{10}, "2"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(analysis->m().TieValue(StageBefore, 10, p), 0);
+    EXPECT_EQ(analysis->m().TieValue(StageAfter, 10, 1), 1.2);
+    EXPECT_EQ(analysis->m().TieValue(StageAfter, 10, 2), 1);
+}
+
+TEST(RoundToFifteenDigits, KeepsFifteenSignificantDigits) {
+    EXPECT_EQ(RoundToFifteenDigits(0.1 + 0.2), 0.3);
+    EXPECT_EQ(RoundToFifteenDigits(4.2), 4.2);
+    EXPECT_EQ(RoundToFifteenDigits(0.0), 0.0);
+    EXPECT_EQ(RoundToFifteenDigits(123456789012345678.0), 123456789012346000.0);
+    EXPECT_EQ(RoundToFifteenDigits(1.0000000000000002), 1.0);
+    EXPECT_EQ(RoundToFifteenDigits(1e-300), 1e-300);
+}
+
+struct KoyaCase {
+    const char* name;
+    double opponentBefore;  // the opponent's adjusted score after 7 of 9 rounds
+    int16_t result;
+    double expected;
+};
+
+class KoyaBeforeStageTable : public ::testing::TestWithParam<KoyaCase> {};
+
+TEST_P(KoyaBeforeStageTable, CountsOpponentsWithHalfTheBeforeStageRounds) {
+    const KoyaCase& c = GetParam();
+    auto m = HandModel(2, 9, 2);
+    SetGame(*m, 1, 1, 2, c.result);
+    m->AdjustedScore(StageBefore, 2) = c.opponentBefore;
+    m->AdjustedScore(StageAfter, 2) = 9;
+    CalcKoya(*m);
+    EXPECT_EQ(m->TieValue(StageBefore, 6, 1), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opponents, KoyaBeforeStageTable,
+                         ::testing::Values(KoyaCase{"WinAgainstThreeAndAHalf", 3.5, ResultWin, 1},
+                                           KoyaCase{"WinAgainstThree", 3, ResultWin, 0},
+                                           KoyaCase{"DrawAgainstThreeAndAHalf", 3.5, ResultDraw, 0.5},
+                                           KoyaCase{"LossAgainstSeven", 7, ResultLoss, 0}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(Koya, TheFinalStageComparesWithHalfOfAllRoundsAndAnUnplayedRoundWithTheOwnScore) {
+    auto m = HandModel(3, 9, 2);
+    SetGame(*m, 1, 1, 2, ResultWin);
+    SetGame(*m, 8, 1, 3, ResultDraw);
+    SetGame(*m, 9, 1, 1, ResultWin);
+    m->AdjustedScore(StageAfter, 2) = 4.5;  // 9 >= 9
+    m->AdjustedScore(StageAfter, 3) = 4;    // 8 < 9
+    m->AdjustedScore(StageAfter, 1) = 5;    // his own, for the bye
+    CalcKoya(*m);
+    EXPECT_EQ(m->TieValue(StageAfter, 6, 1), 2);
+}
+
+// Four players, three rounds, byes in round 2; cut 1 round.
+constexpr const char* kFourPlayers =
+    "Avery 1800 +W2 +BYE +B4\n"
+    "Brook 1700 -B1 +W4 =B3\n"
+    "Cole 1600 +W4 =BYE =W2\n"
+    "Dale 1500 -B3 -B2 -W1\n";
+
+TEST(MostWinsAndBlacks, CountWinsWithByesAndBlackGames) {
+    auto analysis = Analyse(kFourPlayers, AnalysisSettings{{3, 4}, "1"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    TournamentModel& m = analysis->m();
+    const double wins[5][3] = {{}, {0, 2, 3}, {0, 1, 1}, {0, 1, 1}, {0, 0, 0}};
+    const double blacks[5][3] = {{}, {0, 0, 1}, {0, 1, 2}, {0, 0, 0}, {0, 2, 2}};
+    for (int p = 1; p <= 4; ++p) {
+        for (int s : {StageBefore, StageAfter}) {
+            EXPECT_EQ(m.TieValue(s, 3, p), wins[p][s]) << "player " << p << " stage " << s;
+            EXPECT_EQ(m.TieValue(s, 4, p), blacks[p][s]) << "player " << p << " stage " << s;
+        }
+    }
+}
+
+TEST(CountingMethods, WithoutABeforeStageRoundTheBeforeValuesKeepWhatTheModelHolds) {
+    auto analysis = Analyse(kFourPlayers, AnalysisSettings{{}, "3"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    TournamentModel& m = analysis->m();
+    const std::vector<std::pair<int, void (*)(TournamentModel&)>> methods = {{3, CalcMostWins},
+                                                                             {4, CalcMostBlacks},
+                                                                             {6, CalcKoya},
+                                                                             {7, CalcAverageRating},
+                                                                             {8, CalcAverageRatingCut1}};
+    for (const auto& [id, calc] : methods) {
+        for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, id, p) = NotWritten;
+        calc(m);
+        for (int p = 1; p <= m.PlayerCount; ++p) {
+            EXPECT_EQ(m.TieValue(StageBefore, id, p), NotWritten) << "id " << id << " player " << p;
+        }
+        EXPECT_NE(m.TieValue(StageAfter, id, 2), 0) << "id " << id;
+    }
+}
+
+TEST(Winbonus, TheSelectedProcedureRewritesOnlyTheBeforeStageWinbonusWithTheSameValues) {
+    GeneratorOptions options;
+    options.players = 40;
+    options.rounds = 8;
+    options.seed = 5;
+    auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{}, "2"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    TournamentModel& m = analysis->m();
+    const TournamentModel read = m;
+    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, 9, p) = NotWritten;
+    CalcWinbonus(m);
+    int nonZero = 0;
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        EXPECT_EQ(m.TieValue(StageBefore, 9, p), read.TieValue(StageBefore, 9, p)) << "player " << p;
+        nonZero += m.TieValue(StageBefore, 9, p) != 0;
+        for (int s : {StageBefore, StageAfter}) {
+            for (int id = 1; id <= TiebreakCount; ++id) {
+                if (s == StageBefore && id == 9) continue;
+                EXPECT_EQ(m.TieValue(s, id, p), read.TieValue(s, id, p)) << "stage " << s << " id " << id;
+            }
+        }
+    }
+    EXPECT_GT(nonZero, 0);
+}
+
+}  // namespace
+}  // namespace tiebreak

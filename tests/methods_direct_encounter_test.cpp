@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "methods/direct_encounter.h"
+#include "support/methods_test_support.h"
+
+namespace tiebreak {
+namespace {
+
+using methods_test::Analyse;
+using methods_test::AnalysisSettings;
+
+struct EncounterCase {
+    const char* name;
+    const char* crosstable;
+    const char* roundsToCut;
+    int stage;
+    std::vector<double> values;  // TieValue[stage, 2, p] for p = 1, 2, ...
+    std::vector<double> points;  // DirectEncounterPoints[stage, p]
+};
+
+class DirectEncounterTable : public ::testing::TestWithParam<EncounterCase> {};
+
+TEST_P(DirectEncounterTable, KeepsOnlyDecidedPointsAndLeavesTheRawOnes) {
+    const EncounterCase& c = GetParam();
+    auto analysis = Analyse(c.crosstable, AnalysisSettings{{2}, c.roundsToCut});
+    ASSERT_EQ(analysis->status, ReadStatus::Read)
+        << (analysis->messages.shown.empty() ? "" : analysis->messages.shown[0]);
+    TournamentModel& m = analysis->m();
+    ASSERT_EQ(m.PlayerCount, static_cast<int>(c.values.size()));
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        EXPECT_EQ(m.TieValue(c.stage, 2, p), c.values[static_cast<size_t>(p - 1)]) << "player " << p;
+        EXPECT_EQ(m.DirectEncounterPoints(c.stage, p), c.points[static_cast<size_t>(p - 1)])
+            << "player " << p;
+    }
+}
+
+// Round 1: Avery beat Brook, Cole drew Dale; round 2: Cole beat Avery, Brook beat Dale.
+// Final scores 1, 1, 1.5, 0.5; after round 1: 1, 0, 0.5, 0.5.
+constexpr const char* kAveryBeatBrook =
+    "Avery 1800 +W2 -B3\n"
+    "Brook 1700 -B1 +W4\n"
+    "Cole 1600 =W4 +W1\n"
+    "Dale 1500 =B3 -B2\n";
+
+// Round 1: Avery beat Brook, Cole beat Dale, Eden beat Finn; round 2: Eden beat Avery, Brook beat
+// Finn, Cole and Dale lost by forfeit. Avery, Brook and Cole have 1 point; Dale and Finn 0.
+constexpr const char* kThreeOnOnePoint =
+    "Avery 1800 +W2 -B5\n"
+    "Brook 1700 -B1 +W6\n"
+    "Cole 1600 +W4 -BYE\n"
+    "Dale 1500 -B3 -BYE\n"
+    "Eden 1400 +W6 +W1\n"
+    "Finn 1300 -B5 -B2\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Crosstables, DirectEncounterTable,
+    ::testing::Values(
+        // Alone on a score after a draw: both ranges are 0.5 to 0.5 and overlap.
+        EncounterCase{
+            "DrawAloneOnAScore", "Avery 1800 =W2\nBrook 1700 =B1\n", "0", StageAfter, {0, 0}, {0.5, 0.5}},
+        // Alone on a score, Avery beat Brook: 1 to 1 and 0 to 0 do not overlap.
+        EncounterCase{"WinAloneOnAScore", kAveryBeatBrook, "0", StageAfter, {1, 0.01, 0, 0}, {1, 0.01, 0, 0}},
+        // Three on a score with one game between them: every range overlaps another.
+        EncounterCase{"ThreeOnAScoreWithOneGame",
+                      kThreeOnOnePoint,
+                      "0",
+                      StageAfter,
+                      {0, 0, 0, 0, 0, 0},
+                      {1, 0.01, 0, 0, 0, 0}},
+        // Two games between the same pair both count, in points and in games played.
+        EncounterCase{"PairThatMetTwice",
+                      "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n",
+                      "0",
+                      StageAfter,
+                      {1.01, 1.01},
+                      {1.01, 1.01}},
+        // The before stage looks at round 1 and the scores after it: Cole and Dale drew.
+        EncounterCase{
+            "BeforeStageGroups", kAveryBeatBrook, "1", StageBefore, {0, 0, 0, 0}, {0, 0, 0.5, 0.5}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(DirectEncounter, BothStagesAreWrittenEvenWithoutABeforeStageRound) {
+    auto analysis = Analyse(kAveryBeatBrook, AnalysisSettings{{}, "2"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    TournamentModel& m = analysis->m();
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        for (int s : {StageBefore, StageAfter}) {
+            m.TieValue(s, 2, p) = 9;
+            m.DirectEncounterPoints(s, p) = 9;
+        }
+    }
+    CalcDirectEncounter(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        EXPECT_EQ(m.TieValue(StageBefore, 2, p), 0);
+        EXPECT_EQ(m.DirectEncounterPoints(StageBefore, p), 0);
+    }
+    EXPECT_EQ(m.TieValue(StageAfter, 2, 1), 1);
+}
+
+TEST(RoundToTenths, RoundsHalvesToTheEvenTenth) {
+    const std::vector<std::pair<double, double>> cases = {{0.01, 0},   {0.51, 0.5}, {1.01, 1},
+                                                          {2.02, 2},   {0.5, 0.5},  {0.25, 0.2},
+                                                          {0.75, 0.8}, {0.05, 0},   {0.15, 0.2}};
+    for (const auto& [value, expected] : cases) EXPECT_EQ(RoundToTenths(value), expected) << value;
+}
+
+}  // namespace
+}  // namespace tiebreak

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "generator.h"
+#include "methods/missing_points.h"
+#include "support/methods_test_support.h"
+
+namespace tiebreak {
+namespace {
+
+using methods_test::Analyse;
+using methods_test::AnalysisSettings;
+using methods_test::ReadTextFile;
+
+constexpr int IdMissingPoints = 20;
+
+// The method exactly as it is defined, with square matrices [x, y] over players 0..n and every
+// loop in its defined order; the fast procedure must give the same values bit for bit.
+class LiteralMissingPoints {
+  public:
+    explicit LiteralMissingPoints(int n)
+        : n_(n),
+          size_(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1)),
+          scoredAgainst_(size_),
+          chainLength_(size_),
+          chainVia_(size_),
+          pairPoints_(size_),
+          chainPlayers_(static_cast<size_t>(n + 2)) {}
+
+    int16_t& ScoredAgainst(int x, int y) { return scoredAgainst_[Index(x, y)]; }
+    int16_t& ChainLength(int x, int y) { return chainLength_[Index(x, y)]; }
+    int16_t& ChainVia(int x, int y) { return chainVia_[Index(x, y)]; }
+    double& PairPoints(int x, int y) { return pairPoints_[Index(x, y)]; }
+
+    void Calc(TournamentModel& m, int limit, int s) {
+        const int n = n_;
+        for (int x = 1; x <= n; ++x) {
+            for (int y = 1; y <= n; ++y) {
+                PairPoints(x, y) = 0;
+                ChainLength(x, y) = 0;
+                ChainVia(x, y) = 0;
+                ScoredAgainst(x, y) = 0;
+            }
+        }
+        for (int x = 0; x <= n; ++x) {
+            for (int y = 0; y <= n; ++y) {
+                if (x == y) {
+                    ChainLength(x, y) = 0;
+                    ChainVia(x, y) = 0;
+                    ScoredAgainst(x, y) = 0;
+                } else {
+                    ChainLength(x, y) = -1;
+                    ScoredAgainst(x, y) = -1;
+                }
+            }
+        }
+        for (int p = 1; p <= n; ++p) {
+            for (int r = 1; r <= limit; ++r) {
+                const int a = m.Opponent(r, p);
+                if (a == 0 || a == p) continue;
+                switch (m.GameResult(r, p)) {
+                    case ResultWin:
+                        ChainLength(a, p) = 1, ScoredAgainst(a, p) = 1, PairPoints(a, p) = 2;
+                        break;
+                    case ResultLoss:
+                        ChainLength(a, p) = -1, ScoredAgainst(a, p) = -1, PairPoints(a, p) = 0;
+                        break;
+                    case ResultDraw:
+                        ChainLength(a, p) = 1, ScoredAgainst(a, p) = 1, PairPoints(a, p) = 1;
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        for (int x = 1; x <= n; ++x) {
+            for (int y = 1; y <= n; ++y) ChainVia(x, y) = ChainLength(x, y) >= 0 ? -1 : 0;
+        }
+        for (int k = 1; k <= n; ++k) {
+            for (int y = 1; y <= n; ++y) {
+                for (int x = 1; x <= n; ++x) {
+                    if (ChainLength(k, y) >= 0 && ChainLength(x, k) >= 0 &&
+                        (ChainLength(x, y) < 0 ||
+                         ChainLength(k, y) + ChainLength(x, k) < ChainLength(x, y))) {
+                        ChainLength(x, y) = static_cast<int16_t>(ChainLength(k, y) + ChainLength(x, k));
+                        ChainVia(x, y) = static_cast<int16_t>(k);
+                    }
+                }
+            }
+        }
+        for (int i = 1; i <= n; ++i) {
+            for (int j = i + 1; j <= n; ++j) {
+                if (ScoredAgainst(j, i) != -1 || ScoredAgainst(i, j) != -1) continue;
+                const auto [x, a] = ChainOf(i, j);
+                const auto [y, b] = ChainOf(j, i);
+                int iGets = 1;
+                int jGets = 1;
+                if (x == 2 && y == 2 && a < b) iGets = 2, jGets = 0;
+                if (x == 2 && y == 2 && a > b) iGets = 0, jGets = 2;
+                if (x == 2 && y == 1 && a <= b) iGets = 2, jGets = 0;
+                if (x == 1 && y == 2 && a >= b) iGets = 0, jGets = 2;
+                if (x == 2 && y == 0 && a <= 4) iGets = 2, jGets = 0;
+                if (x == 0 && y == 2 && b <= 4) iGets = 0, jGets = 2;
+                PairPoints(j, i) = iGets;
+                PairPoints(i, j) = jGets;
+            }
+        }
+        for (int p = 1; p <= n; ++p) {
+            double sum = 0;
+            for (int q = 1; q <= n; ++q) sum += PairPoints(q, p);
+            m.TieValue(s, IdMissingPoints, p) = sum / 2;
+        }
+    }
+
+  private:
+    size_t Index(int x, int y) const {
+        return static_cast<size_t>(x) * static_cast<size_t>(n_ + 1) + static_cast<size_t>(y);
+    }
+
+    void CollectChainPart(int from, int to) {
+        const int k = ChainVia(to, from);
+        if (k <= 0) return;
+        CollectChainPart(from, k);
+        ++chainPlayerCount_;
+        chainPlayers_[static_cast<size_t>(chainPlayerCount_)] = k;
+        CollectChainPart(k, to);
+    }
+
+    // (result, length) of the chain from `from` to `to`.
+    std::pair<int, int> ChainOf(int from, int to) {
+        chainPlayerCount_ = 0;
+        if (ChainVia(to, from) != 0 && from != to) CollectChainPart(from, to);
+        const int m = chainPlayerCount_;
+        if (m == 0) return {0, 0};
+        chainPlayers_[0] = from;
+        chainPlayers_[static_cast<size_t>(m + 1)] = to;
+        for (int c = 0; c <= m; ++c) {
+            const auto player = static_cast<int>(chainPlayers_[static_cast<size_t>(c)]);
+            const auto next = static_cast<int>(chainPlayers_[static_cast<size_t>(c + 1)]);
+            if (PairPoints(next, player) == 2) return {2, m};
+        }
+        return {1, m};
+    }
+
+    int n_;
+    size_t size_;
+    std::vector<int16_t> scoredAgainst_;
+    std::vector<int16_t> chainLength_;
+    std::vector<int16_t> chainVia_;
+    std::vector<double> pairPoints_;
+    std::vector<double> chainPlayers_;
+    int chainPlayerCount_ = 0;
+};
+
+// Runs the fast and the literal method on the same model with one limit and compares the values
+// and every chain length, chain via and pair entry. Returns the number of mismatches.
+int CompareWithLiteral(TournamentModel& m, MethodWorkspace& workspace, int limit) {
+    const int n = m.PlayerCount;
+    CalcMissingPoints(m, workspace, limit, StageAfter);
+    std::vector<double> fast;
+    for (int p = 1; p <= n; ++p) fast.push_back(m.TieValue(StageAfter, IdMissingPoints, p));
+    LiteralMissingPoints literal(n);
+    literal.Calc(m, limit, StageAfter);
+    int mismatches = 0;
+    for (int p = 1; p <= n; ++p) {
+        const double expected = m.TieValue(StageAfter, IdMissingPoints, p);
+        if (fast[static_cast<size_t>(p - 1)] != expected) {
+            ADD_FAILURE() << "value of player " << p << ": " << fast[static_cast<size_t>(p - 1)] << " vs "
+                          << expected;
+            ++mismatches;
+        }
+    }
+    const MissingPointsWorkspace& w = workspace.missingPoints;
+    for (int x = 1; x <= n; ++x) {
+        for (int y = 1; y <= n; ++y) {
+            if (ChainLengthAt(w, x, y) != literal.ChainLength(x, y) ||
+                ChainViaAt(w, x, y) != literal.ChainVia(x, y) ||
+                PairPointsAt(w, x, y) != literal.PairPoints(x, y)) {
+                if (++mismatches <= 5) ADD_FAILURE() << "entry [" << x << ", " << y << "] differs";
+            }
+        }
+    }
+    return mismatches;
+}
+
+struct RandomCase {
+    int players;
+    int rounds;
+    double unplayedRate;
+};
+
+TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomTournaments) {
+    const std::vector<RandomCase> cases = {{1, 3, 0.0},     {2, 1, 0.0},   {3, 2, 0.3},   {4, 3, 0.1},
+                                           {7, 5, 0.2},     {16, 4, 0.05}, {33, 7, 0.02}, {75, 9, 0.1},
+                                           {160, 11, 0.02}, {301, 6, 0.02}};
+    MethodWorkspace workspace;  // shared, as one worker reuses it for every file
+    int compared = 0;
+    for (const RandomCase& c : cases) {
+        const uint64_t seeds = c.players > 100 ? 1 : 3;
+        for (uint64_t seed = 1; seed <= seeds; ++seed) {
+            GeneratorOptions options;
+            options.players = c.players;
+            options.rounds = c.rounds;
+            options.unplayedRate = c.unplayedRate;
+            options.seed = seed * 101 + static_cast<uint64_t>(c.players);
+            // Not the sign-number-colour notation: a line of forfeits only (">1 <1") is no player
+            // line there, which small files with many forfeits run into.
+            options.notation = static_cast<Notation>(seed % 3);
+            auto analysis = Analyse(GenerateTournament(options));
+            ASSERT_EQ(analysis->status, ReadStatus::Read)
+                << c.players << " players, seed " << seed << ": " << analysis->messages.shown.at(0);
+            TournamentModel& m = analysis->m();
+            for (int limit : {static_cast<int>(m.RoundCount), m.RoundCount / 2, 0}) {
+                EXPECT_EQ(CompareWithLiteral(m, workspace, limit), 0)
+                    << c.players << " players, " << c.rounds << " rounds, seed " << seed << ", limit "
+                    << limit;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 78);
+}
+
+TEST(MissingPointsFast, GivesTheLiteralResultsOnTheExampleCrosstables) {
+    MethodWorkspace workspace;
+    for (const char* name :
+         {"round_robin_8.txt", "double_round_robin_4.txt", "swiss_open_44.txt", "club_colon.txt",
+          "club_number_colour_result.txt", "club_sign_number_colour.txt"}) {
+        auto analysis = Analyse(ReadTextFile(std::string(TIEBREAK_EXAMPLES) + "/" + name));
+        ASSERT_EQ(analysis->status, ReadStatus::Read) << name;
+        EXPECT_EQ(CompareWithLiteral(analysis->m(), workspace, analysis->m().RoundCount), 0) << name;
+    }
+}
+
+TEST(MissingPointsFast, TheRememberedChainResultsAreThoseOfTheCollectedChains) {
+    GeneratorOptions options;
+    options.players = 90;
+    options.rounds = 7;
+    options.seed = 3;
+    auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{20}, "0"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    MissingPointsWorkspace& w = analysis->workspace.missingPoints;
+    int chains = 0;
+    int winning = 0;
+    for (int from = 1; from <= 90; ++from) {
+        for (int to = 1; to <= 90; ++to) {
+            const ChainResult collected = CollectedChainResult(w, from, to);
+            const ChainResult remembered = ChainResultOf(w, from, to);
+            EXPECT_EQ(remembered.result, collected.result) << from << " to " << to;
+            EXPECT_EQ(remembered.length, collected.length) << from << " to " << to;
+            chains += collected.length > 0;
+            winning += collected.result == 2;
+        }
+    }
+    EXPECT_GT(chains, 1000);
+    EXPECT_GT(winning, 500);
+}
+
+struct MissingPointsCase {
+    const char* name;
+    const char* crosstable;
+    const char* roundsToCut;
+    int stage;
+    std::vector<double> values;
+};
+
+class MissingPointsTable : public ::testing::TestWithParam<MissingPointsCase> {};
+
+TEST_P(MissingPointsTable, CountsRealAndVirtualResults) {
+    const MissingPointsCase& c = GetParam();
+    auto analysis = Analyse(c.crosstable, AnalysisSettings{{20}, c.roundsToCut});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    TournamentModel& m = analysis->m();
+    ASSERT_EQ(m.PlayerCount, static_cast<int>(c.values.size()));
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        EXPECT_EQ(m.TieValue(c.stage, IdMissingPoints, p), c.values[static_cast<size_t>(p - 1)])
+            << "player " << p;
+    }
+}
+
+// Round 1: Avery beat Brook, Cole had a bye; round 2: Brook beat Cole, Avery had a bye.
+constexpr const char* kAveryBrookCole =
+    "Avery 1800 +W2 +BYE\n"
+    "Brook 1700 -B1 +W3\n"
+    "Cole 1600 +BYE -B2\n";
+
+// Seven players in a line: each beat the next one, in two rounds (byes for the ends).
+constexpr const char* kSevenInALine =
+    "P1 1800 +W2 +BYE\n"
+    "P2 1700 -B1 +W3\n"
+    "P3 1600 +W4 -B2\n"
+    "P4 1500 -B3 +W5\n"
+    "P5 1400 +W6 -B4\n"
+    "P6 1300 -B5 +W7\n"
+    "P7 1200 +BYE -B6\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Crosstables, MissingPointsTable,
+    ::testing::Values(
+        // Avery's chain to Cole through Brook is a winning one; Cole has none.
+        MissingPointsCase{"WinningChainAgainstNone", kAveryBrookCole, "0", StageAfter, {2, 1, 0}},
+        // Stage 1 with no round: every pair is a draw, (PlayerCount - 1) / 2 each.
+        MissingPointsCase{"LimitZero", kAveryBrookCole, "2", StageBefore, {1, 1, 1}},
+        // P1's chain to P7 has five intermediate players: a draw; up to four wins.
+        MissingPointsCase{
+            "ChainOfFiveIntermediates", kSevenInALine, "0", StageAfter, {5.5, 5, 4, 3, 2, 1, 0.5}},
+        // The later of two games between the same players counts.
+        MissingPointsCase{
+            "PairThatMetTwice", "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n", "0", StageAfter, {0, 1}},
+        MissingPointsCase{"PairThatMetTwiceBeforeStage",
+                          "Avery 1800 +W2 -B2\nBrook 1700 -B1 +W1\n",
+                          "1",
+                          StageBefore,
+                          {1, 0}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(MissingPoints, ACompleteRoundRobinGivesTheScores) {
+    auto analysis = Analyse(ReadTextFile(std::string(TIEBREAK_EXAMPLES) + "/round_robin_8.txt"),
+                            AnalysisSettings{{20}, "0"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    TournamentModel& m = analysis->m();
+    ASSERT_EQ(m.PlayerCount, 8);
+    for (int p = 1; p <= 8; ++p) {
+        EXPECT_EQ(m.TieValue(StageAfter, IdMissingPoints, p), m.Score(StageAfter, p)) << "player " << p;
+    }
+}
+
+TEST(MissingPoints, WithoutCutRoundsBothStagesAreEqualAndEachCallWritesOnlyItsStage) {
+    GeneratorOptions options;
+    options.players = 50;
+    options.rounds = 7;
+    options.seed = 9;
+    auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{20}, "0"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    TournamentModel& m = analysis->m();
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        EXPECT_EQ(m.TieValue(StageBefore, IdMissingPoints, p), m.TieValue(StageAfter, IdMissingPoints, p));
+    }
+    const double before = m.TieValue(StageBefore, IdMissingPoints, 1);
+    m.TieValue(StageAfter, IdMissingPoints, 1) = -1;
+    CalcMissingPoints(m, analysis->workspace, 3, StageBefore);
+    EXPECT_EQ(m.TieValue(StageAfter, IdMissingPoints, 1), -1);
+    EXPECT_NE(m.TieValue(StageBefore, IdMissingPoints, 1), before);
+}
+
+TEST(MissingPoints, AReusedWorkspaceGivesTheValuesOfAFreshOne) {
+    std::vector<std::string> files;
+    for (int players : {120, 9, 60}) {
+        GeneratorOptions options;
+        options.players = players;
+        options.rounds = 6;
+        options.seed = static_cast<uint64_t>(players);
+        files.push_back(GenerateTournament(options));
+    }
+    methods_test::Analysis reused;
+    for (const std::string& text : files) {
+        ASSERT_EQ(reused.Read(text, AnalysisSettings{{20}}), ReadStatus::Read);
+        auto fresh = Analyse(text, AnalysisSettings{{20}});
+        for (int p = 1; p <= fresh->m().PlayerCount; ++p) {
+            for (int s : {StageBefore, StageAfter}) {
+                EXPECT_EQ(reused.m().TieValue(s, IdMissingPoints, p),
+                          fresh->m().TieValue(s, IdMissingPoints, p));
+            }
+        }
+    }
+}
+
+struct VirtualCase {
+    int x, a, y, b;
+    int iGets, jGets;
+};
+
+TEST(MissingPoints, VirtualResultsFollowTheChainsOfBothPlayers) {
+    const std::vector<VirtualCase> cases = {
+        {2, 3, 2, 3, 1, 1}, {2, 2, 2, 3, 2, 0}, {2, 3, 2, 2, 0, 2},  // two winning chains: the shorter wins
+        {2, 3, 1, 3, 2, 0}, {2, 4, 1, 3, 1, 1},                      // winning against drawing chain
+        {1, 3, 2, 3, 0, 2}, {1, 2, 2, 3, 1, 1},                      // drawing against winning chain
+        {2, 4, 0, 0, 2, 0}, {2, 5, 0, 0, 1, 1},                      // winning chain against none
+        {0, 0, 2, 4, 0, 2}, {0, 0, 2, 5, 1, 1},                      // none against winning chain
+        {1, 1, 1, 2, 1, 1}, {1, 1, 0, 0, 1, 1}, {0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1}};
+    for (const VirtualCase& c : cases) {
+        const VirtualPoints points = VirtualResult(c.x, c.a, c.y, c.b);
+        EXPECT_EQ(points.iGets, c.iGets) << c.x << " " << c.a << " " << c.y << " " << c.b;
+        EXPECT_EQ(points.jGets, c.jGets) << c.x << " " << c.a << " " << c.y << " " << c.b;
+    }
+}
+
+}  // namespace
+}  // namespace tiebreak
