@@ -62,7 +62,7 @@ void MakeMixedTree(const TempDir& dir) {
         {"ncr", Example("club_number_colour_result.txt")}, {"snc", Example("club_sign_number_colour.txt")},
         {"rr", Example("round_robin_8.txt")},             {"drr", Example("double_round_robin_4.txt")},
         {"stopped", Fixture("shell_stopped.txt")},        {"nodata", Fixture("shell_no_data.txt")},
-        {"wrongopp", Fixture("shell_wrong_opponent.txt")}};
+        {"wrongopp", Fixture("shell_wrong_opponent.txt")}, {"two", Fixture("shell_two_rounds.txt")}};
     size_t shift = 0;
     for (const char* sub : {"tree/", "tree/a/", "tree/a/b/", "tree/c/", "tree/c/d/e/"}) {
         for (size_t i = 0; i < kinds.size(); ++i) {
@@ -76,14 +76,14 @@ void MakeMixedTree(const TempDir& dir) {
 TEST(CliAllFiles, JobsGiveTheReportAndMessagesOfOneJob) {
     TempDir dir;
     MakeMixedTree(dir);
-    const CliRun one = Tiebreak(dir, "analyze --all-files tree -t buchholz -t most-wins -t 21 -j 1 -o one.txt");
-    const CliRun two = Tiebreak(dir, "analyze --all-files tree -t buchholz -t most-wins -t 21 --jobs 2 -o two.txt");
-    const CliRun four = Tiebreak(dir, "analyze --all-files tree -t buchholz -t most-wins -t 21 -j 4 -o four.txt");
+    const CliRun one = Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins -j 1 -o one.txt");
+    const CliRun two = Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins --jobs 2 -o two.txt");
+    const CliRun four = Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins -j 4 -o four.txt");
     EXPECT_EQ(one.exitCode, 1);  // stopped files
     EXPECT_EQ(two.exitCode, 1);
     const std::string report = ReadWhole(dir.path() / "one.txt");
-    EXPECT_NE(report.find("\r\nTotal statistics for all 45 files:\r\n"), std::string::npos);
-    EXPECT_EQ(Count(report, "Analyzing input file: "), 45U);
+    EXPECT_NE(report.find("\r\nTotal statistics for all 50 files:\r\n"), std::string::npos);
+    EXPECT_EQ(Count(report, "Analyzing input file: "), 50U);
     EXPECT_EQ(ReadWhole(dir.path() / "two.txt"), report);
     EXPECT_EQ(ReadWhole(dir.path() / "four.txt"), report);
     EXPECT_EQ(two.err, one.err);

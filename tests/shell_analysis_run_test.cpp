@@ -480,7 +480,7 @@ void MakeMixedTree(const TempDir& tree) {
         {"ncr", Example("club_number_colour_result.txt")}, {"snc", Example("club_sign_number_colour.txt")},
         {"rr", Example("round_robin_8.txt")},          {"drr", Example("double_round_robin_4.txt")},
         {"stopped", Fixture("shell_stopped.txt")},     {"nodata", Fixture("shell_no_data.txt")},
-        {"wrongopp", Fixture("shell_wrong_opponent.txt")}};
+        {"wrongopp", Fixture("shell_wrong_opponent.txt")}, {"two", Fixture("shell_two_rounds.txt")}};
     size_t shift = 0;
     for (const char* dir : {"", "a/", "a/b/", "c/", "c/d/e/"}) {
         // The kinds rotate from one directory to the next, so every worker sees different neighbours.
@@ -495,7 +495,7 @@ void MakeMixedTree(const TempDir& tree) {
 TEST(ShellAnalysisRun, TwoJobsWriteTheReportAndMessagesOfOne) {
     TempDir tree;
     MakeMixedTree(tree);
-    for (const std::vector<int>& ids : {std::vector<int>{11, 3}, std::vector<int>{2, 21, 20, 19, 6, 13}}) {
+    for (const std::vector<int>& ids : {std::vector<int>{11, 3}, std::vector<int>{22, 2, 21, 20, 19, 6, 13}}) {
         std::vector<std::string> reports, messageLists;
         std::vector<RunResult> results;
         for (unsigned jobs : {1U, 2U, 3U}) {
@@ -510,12 +510,12 @@ TEST(ShellAnalysisRun, TwoJobsWriteTheReportAndMessagesOfOne) {
             std::string joined;
             for (const std::string& text : messages.shown) joined += text + "\n";
             messageLists.push_back(joined);
-            EXPECT_EQ(observer.finished.size(), 45U);
+            EXPECT_EQ(observer.finished.size(), 50U);
         }
         EXPECT_EQ(results[0].outcome, RunOutcome::Completed);
-        EXPECT_EQ(results[0].filesAnalysed, 45);
+        EXPECT_EQ(results[0].filesAnalysed, 50);
         EXPECT_GT(results[0].filesStopped, 0);
-        EXPECT_NE(reports[0].find("Total statistics for all 45 files:"), std::string::npos);
+        EXPECT_NE(reports[0].find("Total statistics for all 50 files:"), std::string::npos);
         for (size_t i = 1; i < reports.size(); ++i) {
             EXPECT_EQ(reports[i], reports[0]);
             EXPECT_EQ(messageLists[i], messageLists[0]);
@@ -524,6 +524,31 @@ TEST(ShellAnalysisRun, TwoJobsWriteTheReportAndMessagesOfOne) {
             EXPECT_EQ(results[i].totals.TotalDraws, results[0].totals.TotalDraws);
         }
     }
+}
+
+TEST(ShellAnalysisRun, AFileSectionDoesNotDependOnTheFileBeforeIt) {
+    // With two rounds and two cut, no round lies in the before stage: Pepechuy, Kalveron2 and
+    // Rincewind1 then write no before value. What the previous file left there must not decide
+    // the combined verdicts, or a worker's report would depend on which file it read before.
+    TempDir alone, after;
+    alone.write("b.txt", Fixture("shell_two_rounds.txt"));
+    after.write("a.txt", Example("swiss_open_44.txt"));
+    after.write("b.txt", Fixture("shell_two_rounds.txt"));
+    auto sectionOfB = [](const TempDir& tree) {
+        RecordedMessages messages;
+        RecordingObserver observer;
+        AnalysisSession session;
+        AnalysisRequest request = BatchRequest(tree.str(), tree.str());
+        request.selection = Selection::FromIds({22, 19, 18});
+        EXPECT_EQ(RunAnalysis(session, request, messages, observer).outcome, RunOutcome::Completed);
+        const std::string report = ReadWhole(tree.path() / "TIEBREAK.TXT");
+        const std::string header = "Analyzing input file: " + tree.str() + "/b.txt\r\n";
+        const size_t start = report.find(header) + header.size();
+        return report.substr(start, report.find("1. Pepechuy") - start);
+    };
+    const std::string expected = sectionOfB(alone);
+    EXPECT_EQ(expected, "\r\n\r\n");  // nothing predicted: the closing blank line, then the totals' first
+    EXPECT_EQ(sectionOfB(after), expected);
 }
 
 TEST(ShellAnalysisRun, TheWindowModelCarriesOverBetweenRunsOfOneSession) {
