@@ -442,7 +442,8 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
             CollectDirectories(WalkRoot(request.directory), directoryList);
             const BatchPlan plan = ListBatchFiles(directoryList, request.fileName, report.identity());
             const size_t count = std::min(plan.files.size(), static_cast<size_t>(MaxBatchFiles));
-            const unsigned jobs = static_cast<unsigned>(std::min<size_t>(std::max(request.jobs, 1U), count));
+            const unsigned jobs = static_cast<unsigned>(
+                std::min<size_t>({std::max(request.jobs, 1U), MaxJobs, std::max<size_t>(count, 1)}));
             const bool completed = jobs <= 1 ? state.RunInOrder(session.worker, plan.files, count)
                                              : state.RunOnWorkers(plan.files, count, jobs);
             if (!completed) {
@@ -465,6 +466,9 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
         const std::string shownPath = request.reportStream == nullptr ? request.reportPath : std::string();
         if (!observer.showReport(shownPath)) throw RunError{};
     } catch (const RunError&) {
+        messages.show(std::string(RunErrorMessage) + UpperCase(currentName));
+        result.outcome = RunOutcome::Failed;
+    } catch (const std::exception&) {  // no thread or no memory for the batch: an error of the run too
         messages.show(std::string(RunErrorMessage) + UpperCase(currentName));
         result.outcome = RunOutcome::Failed;
     }

@@ -2,6 +2,7 @@
 // report TIEBREAK.TXT, with the batch totals at the end of an all-files run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -22,6 +23,7 @@ inline constexpr std::string_view ReportFileName = "TIEBREAK.TXT";
 inline constexpr std::string_view InitialFileText = "click me!";
 inline constexpr int MaxDirectories = 10000;  // slots of the directory list
 inline constexpr int MaxBatchFiles = 32767;   // files of one batch (a 16-bit count)
+inline constexpr size_t MaxJobs = 64;         // worker threads of a batch, each with its own model
 
 inline constexpr std::string_view FileNameMissingMessage = "File name must be filled out!";
 inline constexpr std::string_view NoTieMethodMessage =
@@ -73,7 +75,7 @@ struct AnalysisRequest {
     std::FILE* reportStream = nullptr;
     Selection selection;
     ReadOptions options;
-    unsigned jobs = 1;       // worker threads of a batch; 1 analyses on the calling thread
+    unsigned jobs = 1;       // worker threads of a batch (at most MaxJobs); 1 analyses on the calling thread
 };
 
 enum class RunOutcome {
