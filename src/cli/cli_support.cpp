@@ -1,0 +1,54 @@
+#include "cli/cli_support.h"
+
+#include <cstdio>
+
+#include "methods/catalogue.h"
+#include "platform/text_encoding.h"
+
+namespace tiebreak::cli {
+
+void StderrMessages::show(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+            shown += '\n';
+        } else {
+            shown += text[i];
+        }
+    }
+    const std::string line = fileLabel_ + ": " + Cp1252ToUtf8(shown) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {
+    command
+        .add_option("-t,--tiebreak", options.tiebreaks,
+                    "Select a tiebreak by id (1-22) or name (see `tiebreak list`); repeat in priority order")
+        ->type_name("ID|NAME");
+    command.add_option("--rounds-to-cut", options.roundsToCut,
+                       "Final rounds left out of the before stage (default 2)")
+        ->type_name("TEXT");
+    command.add_flag("--unplayed-average", options.unplayedAverage,
+                     "Count unplayed games as the average of the score group");
+}
+
+Selection SelectionFromNames(const std::vector<std::string>& names) {
+    std::vector<int> ids;
+    for (const std::string& name : names) {
+        const auto id = ParseTiebreakId(name);
+        if (!id) throw CLI::ValidationError("--tiebreak", "unknown tiebreak '" + name + "' (see `tiebreak list`)");
+        ids.push_back(*id);
+    }
+    return Selection::FromIds(ids);
+}
+
+std::pair<std::string, std::string> SplitInputPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    if (slash == 0) return {"", path.substr(1)};  // a file in the root: "" + "/" + name
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+}  // namespace tiebreak::cli

@@ -1,0 +1,193 @@
+#include "cli/values_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/cli_support.h"
+#include "methods/catalogue.h"
+#include "model/read_input_file.h"
+#include "platform/text_encoding.h"
+
+namespace tiebreak::cli {
+
+namespace {
+
+struct ValuesOptions {
+    AnalysisOptions analysis;
+    std::string format = "text";
+    std::string file;
+};
+
+std::string Number(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+std::string Trailing(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The ids whose values exist for the file: the always-computed ones, then the selected ones in order.
+std::vector<int> ComputedIds(const Selection& selection) {
+    std::vector<int> ids = {1, 5, 9, 11, 17};
+    for (int k = 1; k <= selection.SelectedCount; ++k) {
+        const int id = selection.SelectedTiebreaks[static_cast<size_t>(k)];
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<int> PositionsOf(const TournamentModel& m, int s, int list) {
+    std::vector<int> position(static_cast<size_t>(m.PlayerCount) + 1, 0);
+    for (int k = 1; k <= m.PlayerCount; ++k) {
+        const int p = m.RankList(s, list, k);
+        if (p >= 1 && p <= m.PlayerCount) position[static_cast<size_t>(p)] = k;
+    }
+    return position;
+}
+
+using Table = std::vector<std::vector<std::string>>;
+
+Table BuildTable(const TournamentModel& m, const Selection& selection) {
+    const std::vector<int> ids = ComputedIds(selection);
+    const bool combined = selection.SelectedCount > 0;
+    const bool direct = selection.SelectionPosition[2] != 0;
+    std::vector<std::string> header = {"no", "player", "rating", "score-before", "score-final"};
+    for (int id : ids) {
+        const std::string name(FindTiebreak(id)->cliName);
+        header.push_back(name + "-before");
+        header.push_back(name + "-final");
+    }
+    if (direct) {
+        header.push_back("direct-encounter-points-before");
+        header.push_back("direct-encounter-points-final");
+    }
+    header.push_back("kalveron-place-final");
+    header.push_back("buchholz-place-before");
+    if (combined) {
+        header.insert(header.end(), {"combined-place-before", "combined-place-final", "deciding-before",
+                                     "deciding-final"});
+    }
+    Table table = {header};
+    const auto kalveron = PositionsOf(m, StageAfter, ListKalveron);
+    const auto buchholz = PositionsOf(m, StageBefore, ListBuchholz);
+    const auto combinedBefore = PositionsOf(m, StageBefore, ListCombined);
+    const auto combinedAfter = PositionsOf(m, StageAfter, ListCombined);
+    auto decidingName = [](int id) {
+        const TiebreakInfo* info = FindTiebreak(id);
+        return info ? std::string(info->cliName) : std::string("-");
+    };
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const auto i = static_cast<size_t>(p);
+        std::vector<std::string> row = {std::to_string(p),
+                                        Trailing(Cp1252ToUtf8(m.PlayerLine[i].substr(0, 30))),
+                                        std::to_string(m.Rating(p)), Number(m.Score(StageBefore, p)),
+                                        Number(m.Score(StageAfter, p))};
+        for (int id : ids) {
+            row.push_back(Number(m.TieValue(StageBefore, id, p)));
+            row.push_back(Number(m.TieValue(StageAfter, id, p)));
+        }
+        if (direct) {
+            row.push_back(Number(m.DirectEncounterPoints(StageBefore, p)));
+            row.push_back(Number(m.DirectEncounterPoints(StageAfter, p)));
+        }
+        row.push_back(std::to_string(kalveron[i]));
+        row.push_back(std::to_string(buchholz[i]));
+        if (combined) {
+            row.push_back(std::to_string(combinedBefore[i]));
+            row.push_back(std::to_string(combinedAfter[i]));
+            row.push_back(decidingName(m.DecidingTiebreak(StageBefore, p)));
+            row.push_back(decidingName(m.DecidingTiebreak(StageAfter, p)));
+        }
+        table.push_back(std::move(row));
+    }
+    return table;
+}
+
+size_t DisplayWidth(const std::string& utf8) {
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+void PrintText(const Table& table) {
+    std::vector<size_t> width(table.front().size(), 0);
+    for (const auto& row : table) {
+        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], DisplayWidth(row[c]));
+    }
+    for (const auto& row : table) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            const std::string pad(width[c] - DisplayWidth(row[c]), ' ');
+            if (c > 0) line += "  ";
+            line += c == 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
+        }
+        std::cout << Trailing(line) << '\n';
+    }
+}
+
+std::string CsvField(const std::string& field) {
+    if (field.find_first_of(",\"\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void PrintCsv(const Table& table) {
+    for (const auto& row : table) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) line += ',';
+            line += CsvField(row[c]);
+        }
+        std::cout << line << '\n';
+    }
+}
+
+int RunValues(const ValuesOptions& options) {
+    const Selection selection = SelectionFromNames(options.analysis.tiebreaks);
+    ReadOptions readOptions;
+    readOptions.RoundsToCutText = options.analysis.roundsToCut;
+    readOptions.UnplayedAsAverage = options.analysis.unplayedAverage;
+    auto model = std::make_unique<TournamentModel>();
+    auto workspace = std::make_unique<MethodWorkspace>();
+    StderrMessages messages(options.file);
+    const auto [directory, name] = SplitInputPath(options.file);
+    const ReadStatus status =
+        ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages}, directory, name);
+    if (status != ReadStatus::Read) return ExitFileStopped;
+    const Table table = BuildTable(*model, selection);
+    if (options.format == "csv") {
+        PrintCsv(table);
+    } else {
+        PrintText(table);
+    }
+    return ExitOk;
+}
+
+}  // namespace
+
+void AddValuesCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<ValuesOptions>();
+    CLI::App* command = app.add_subcommand(
+        "values", "Print every player's score, tiebreak values at both stages and standing positions");
+    AddAnalysisOptions(*command, options->analysis);
+    command->add_option("--format", options->format, "Output format")
+        ->check(CLI::IsMember({"text", "csv"}))
+        ->type_name("text|csv");
+    command->add_option("FILE", options->file, "Crosstable file")->required();
+    command->footer(
+        "Exit codes: 0 the file was read, 1 the file was stopped by a check or a parse error, 2 usage error.");
+    command->callback([options, &exitCode] { exitCode = RunValues(*options); });
+}
+
+}  // namespace tiebreak::cli

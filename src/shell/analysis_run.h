@@ -1,0 +1,162 @@
+// The analysis run: one input file, or every eligible *.txt file of a directory tree, into the
+// report TIEBREAK.TXT, with the batch totals at the end of an all-files run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "methods/method_workspace.h"
+#include "model/read_input_file.h"
+#include "model/tournament_model.h"
+#include "report/report_file.h"
+
+namespace tiebreak {
+
+inline constexpr std::string_view ReportFileName = "TIEBREAK.TXT";
+inline constexpr std::string_view InitialFileText = "click me!";
+inline constexpr int MaxDirectories = 10000;  // slots of the directory list
+inline constexpr int MaxBatchFiles = 32767;   // files of one batch (a 16-bit count)
+
+inline constexpr std::string_view FileNameMissingMessage = "File name must be filled out!";
+inline constexpr std::string_view NoTieMethodMessage =
+    "You need to select at least one tie method in the screen to be able to process all files!";
+// One message of two parts joined by a carriage return without line feed.
+inline constexpr std::string_view OutputInUseMessage =
+    "You must avoid using output file TIEBREAK.TXT first!\rDid you open it in Excel?";
+inline constexpr std::string_view RunErrorMessage = "Error trying to open file ";
+
+// One model and one scratch workspace: what the analysis of a file works on. The window keeps one
+// for the life of the program; a parallel batch gives every worker thread its own.
+struct AnalysisWorker {
+    AnalysisWorker();
+    std::unique_ptr<TournamentModel> model;
+    MethodWorkspace workspace;
+};
+
+// State that lives from run to run: the model the single-file runs share, and the guard against a
+// second run starting while one is in progress.
+struct AnalysisSession {
+    AnalysisWorker worker;
+    bool running = false;
+};
+
+// What a front end learns while a run goes on and what it supplies. Every call comes on the
+// thread that called the run.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    // File `index` (from 1) of `count` begins: its messages follow.
+    virtual void fileStarted(int index, int count, const std::string& directory, const std::string& fileName);
+    // File `index` of `count` is in the report (the window lets pending events run here).
+    virtual void fileFinished(int index, int count, const std::string& directory, const std::string& fileName);
+    // Asked between files of a batch; true ends the batch: the report keeps the files done, gets no
+    // totals and is not shown.
+    virtual bool cancelRequested();
+    // Shows the closed report. False when it could not (no editor): the run then takes its error path.
+    virtual bool showReport(const std::string& reportPath);
+};
+
+// The inputs of a run, once the input text is split.
+struct AnalysisRequest {
+    std::string directory;  // of the input file, without trailing '/'; "" stands for the root
+    std::string fileName;   // the bare name; in all-files mode only named in the error message
+    bool allFiles = false;
+    std::string reportPath;  // the full path of TIEBREAK.TXT
+    Selection selection;
+    ReadOptions options;
+    unsigned jobs = 1;       // worker threads of a batch; 1 analyses on the calling thread
+};
+
+enum class RunOutcome {
+    Completed,           // the report is written (and shown)
+    FileNameMissing,     // "File name must be filled out!": the window puts the focus into txtFile
+    NoTieMethod,         // all files without a selected tiebreak
+    OutputFileInUse,     // the report could not be opened for output
+    Failed,              // "Error trying to open file ...": the report is not shown
+    Cancelled,           // stopped between files on request
+    AlreadyRunning,      // a run of the same session is in progress; nothing done
+};
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Completed;
+    int filesAnalysed = 0;
+    int filesStopped = 0;  // reading stopped by a check, a parse error or no data, or the section failed
+    BatchCounters totals;
+};
+
+// The Analyze button: checks the text of txtFile, splits it (a bare name is read from appPath)
+// and runs. The report is appPath + "/TIEBREAK.TXT".
+struct WindowInputs {
+    std::string fileText;  // txtFile as typed
+    bool allFiles = false;
+    Selection selection;
+    ReadOptions options;
+    std::string appPath;  // the program directory (AppPath)
+    unsigned jobs = 1;
+};
+RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, Messages& messages,
+                         RunObserver& observer);
+
+// The run after the input text is split: the tie-method check, the report file, the file or the
+// batch, the totals, showing the report.
+RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, Messages& messages,
+                      RunObserver& observer);
+
+// --- The pieces of the run, for the front ends and the tests ---
+
+// The program directory: no trailing '/', except the root "/".
+std::string AppPath();
+
+struct SplitPath {
+    std::string directory;
+    std::string fileName;
+};
+// Splits the input text at its last '/'; without one, the directory is appPath. The text is taken
+// as typed. A directory that is the root is given as "" so that directory + "/" + name never
+// doubles the separator.
+SplitPath SplitInputPath(const std::string& text, const std::string& appPath);
+
+// The directory + "/" + name of a file of the run ("" + "/" + name for the root).
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+// Opens the file for output (creating or emptying it) and closes it; true when either fails.
+bool OutputFileInUse(const std::string& xfilename);
+
+// Thrown inside the run for an error of the run itself; carries nothing, the run knows its
+// current file name.
+struct RunError {};
+
+// Appends `directory` and every directory below it to `directoryList`: the root, its children,
+// then the subtree of each child in turn. Hidden directories and symbolic links are not walked;
+// within a directory names are taken in byte order. Throws RunError beyond MaxDirectories or when
+// a directory exists but cannot be listed.
+void CollectDirectories(const std::string& directory, std::vector<std::string>& directoryList);
+
+// A *.txt entry (extension in any letter case) is analysed when it is not hidden, is an ordinary
+// file (also through a symbolic link), has its owner write bit set and is not TIEBREAK.TXT in any
+// letter case.
+bool IsAnalysedEntry(const std::string& directory, const std::string& name);
+
+struct BatchFile {
+    std::string directory;
+    std::string name;
+};
+// The files of a batch in order. A directory that cannot be listed ends the listing there; the
+// run analyses the files found before it and then takes its error path with `failureName`.
+struct BatchPlan {
+    std::vector<BatchFile> files;
+    std::optional<std::string> failureName;
+};
+BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName);
+
+// The batch totals block, every line ended by CR LF.
+std::string BatchTotalsText(const Selection& selection, const BatchCounters& totals, int filesAnalysed);
+
+// ASCII letters in upper case, other bytes unchanged.
+std::string UpperCase(std::string_view text);
+
+}  // namespace tiebreak
