@@ -1,0 +1,44 @@
+// How well a tiebreak method's value before the cut rounds foretells what the remaining rounds
+// decided: the indirect list (pairs level on score before the cut rounds), the direct list (the
+// games of the last round) and the statistics block.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/tournament_model.h"
+#include "report/report_lines.h"
+
+namespace tiebreak {
+
+// The members of the method family. Combined ranks by the user's selected tiebreaks in order.
+enum class PredictedMethod { Buchholz, Berger, Kalveron, Progressive, Combined };
+
+struct PredictionCounters {
+    int32_t PredictedCount = 0;
+    int32_t NotPredictedCount = 0;
+    int32_t UnresolvedCount = 0;
+    int32_t NoResultCount = 0;
+    int32_t DirectPredictedCount = 0;
+    int32_t DirectNotPredictedCount = 0;
+    int32_t DrawCount = 0;
+};
+
+// The word that names the method in its titles ("Buchholz", ..., "Combined").
+std::string_view MethodWord(PredictedMethod method);
+
+// 20 x the score before the cut rounds + the method value: how the direct list ranks a player.
+double MethodKey(const TournamentModel& m, int player, double value);
+
+// Counts and (in single-file mode) writes the indirect and direct lists of the method. For the
+// four single methods the statistics block follows; the combined method's statistics are written
+// by the combined part, which also hands its counters to the batch.
+PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
+                                             PredictedMethod method, ReportLines& lines);
+
+// The figures of a statistics block: "No predictions", or the head-to-head, direct and draw
+// percentages and the unresolved / no-result shares. The Predicted line goes to both modes when
+// predictedLineInBothModes, every other line only to the single-file report.
+void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLineInBothModes, ReportLines& lines);
+
+}  // namespace tiebreak

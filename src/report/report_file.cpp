@@ -1,0 +1,159 @@
+#include "report/report_file.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "report/combined_standing.h"
+#include "report/predictiveness.h"
+#include "report/report_lines.h"
+#include "report/text_format.h"
+
+namespace tiebreak {
+
+namespace {
+
+constexpr int KalveronId = 1;
+constexpr int BergerId = 5;
+constexpr int WinbonusId = 9;
+constexpr int BuchholzId = 11;
+constexpr int ProgressiveId = 17;
+
+constexpr const char* kReportFailure =
+    "Unexpected error in Showing the result file. Maybe WORDPAD.EXE wasn't found.\r"
+    "As a last resort you might include the line 'Editor=Notepad' in the TIEBREAK.INI file.";
+
+const std::string& LineOf(const TournamentModel& m, int p) {
+    return m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+}
+
+// The rows of the final standing and of the overview start with the player line extended to
+// the longest player line of the file.
+size_t LineWidth(const TournamentModel& m) {
+    size_t width = 0;
+    for (int p = 1; p <= m.PlayerCount; ++p) width = std::max(width, LineOf(m, p).size());
+    return width;
+}
+
+struct KalveronField {
+    int decimals;
+    size_t width;
+    bool dropFirst;
+};
+
+// The smallest step between neighbours of the Kalveron standing chooses the decimals that still
+// show it; values below 100 at the top leave the field's first character unused.
+KalveronField ChooseKalveronField(const TournamentModel& m) {
+    auto value = [&](int i) { return m.TieValue(StageAfter, KalveronId, m.RankList(StageAfter, ListKalveron, i)); };
+    double gap = 100;
+    for (int i = 1; i <= m.PlayerCount - 1; ++i) gap = std::min(gap, value(i) - value(i + 1));
+    KalveronField field{4, 8, false};
+    if (gap >= 0.005) {
+        field = {2, 6, false};
+    } else if (gap >= 0.0005) {
+        field = {3, 7, false};
+    }
+    field.dropFirst = value(1) < 100;
+    return field;
+}
+
+void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
+    lines.WriteSfm("Kalveron tiebreak Final Standing:");
+    const KalveronField field = ChooseKalveronField(m);
+    std::string row;
+    for (int i = 1; i <= m.PlayerCount; ++i) {
+        const int p = m.RankList(StageAfter, ListKalveron, i);
+        std::string kalveron = RightAlign(FixedNumber(m.TieValue(StageAfter, KalveronId, p), field.decimals), field.width);
+        if (field.dropFirst) kalveron.erase(0, 1);
+        row = PadRight(LineOf(m, p), lineWidth);
+        row += "  Kalv: " + kalveron;
+        row += " place : " + RightAlign(TrimmedNumber(i), 3) + " " + ScoreText(m.Score(StageAfter, p));
+        row += " Buch:" + RightAlign(FixedNumber(m.TieValue(StageAfter, BuchholzId, p), 2), 6);
+        row += " Berg:" + RightAlign(FixedNumber(m.TieValue(StageAfter, BergerId, p), 2), 6);
+        // A short Kalveron field and a one-digit score: one blank keeps " Buch:" in its column.
+        if (row.size() < lineWidth + 54) row.insert(row.size() - 23, 1, ' ');
+        row += " Win: " + FixedNumber(m.TieValue(StageAfter, WinbonusId, p), 2) + " " +
+               m.SortedResultText[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+        lines.Write(row);
+    }
+}
+
+std::string KindLine(const TournamentModel& m, size_t lineWidth) {
+    std::string line = m.IsDoubleRoundRobin != FlagFalse ? "Double Round Robin ("
+                       : m.IsRoundRobin != FlagFalse     ? "Round Robin ("
+                                                         : "Swiss (";
+    line += TrimmedNumber(m.RoundCount) + " rounds)";
+    const int64_t entries = static_cast<int64_t>(m.PlayedGameCount) + m.UnplayedGameCount;
+    // A file whose games were never counted has no share of unplayed games.
+    if (entries == 0) RaiseRunTimeError("division by zero: no games counted");
+    const double unplayedShare = static_cast<double>(static_cast<int64_t>(m.UnplayedGameCount) * 100) /
+                                 static_cast<double>(entries);
+    line += "     (Unplayed games: " + TrimmedNumber(m.UnplayedGameCount) + "/" +
+            TrimmedNumber(static_cast<double>(entries)) + " = " + FixedNumber(unplayedShare, 2) + "%)";
+    PadRightInPlace(line, lineWidth + 9);
+    if (m.IsSwiss != FlagFalse) line += "Buchholz      Berger        Kalveron     Progressive";
+    return line;
+}
+
+// One value of the overview: a blank in front of values below 10 keeps the points aligned.
+std::string OverviewValue(double value) { return (value < 10 ? " " : "") + FixedNumber(value, 2); }
+
+void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
+    std::string row;
+    for (int i = 1; i <= m.PlayerCount; ++i) {
+        const int p = m.RankList(StageBefore, ListBuchholz, i);
+        row = PadRight(LineOf(m, p), lineWidth);
+        row += " " + ScoreText(m.Score(StageBefore, p)) + " " + ScoreText(m.Score(StageAfter, p)) + " ";
+        const int ids[] = {BuchholzId, BergerId, KalveronId, ProgressiveId};
+        for (size_t k = 0; k < 4; ++k) {
+            if (k > 0) row += "   ";
+            row += OverviewValue(m.TieValue(StageBefore, ids[k], p));
+            row += " ";
+            row += OverviewValue(m.TieValue(StageAfter, ids[k], p));
+        }
+        lines.Write(row);
+    }
+    lines.Write("");
+}
+
+void WriteSection(const ReportContext& context, const std::string& directory, const std::string& fileName,
+                  ReportLines& lines) {
+    const TournamentModel& m = context.model;
+    const bool single = lines.SingleFileMode();
+    const bool swiss = m.IsSwiss != FlagFalse;
+    lines.Write("Analyzing input file: " + directory + "/" + fileName);
+    lines.WriteSfm("");
+    const size_t lineWidth = LineWidth(m);
+    if (single) {
+        WriteKalveronStanding(m, lineWidth, lines);
+        lines.Write("");
+        if (swiss) lines.Write("Overview of Buchholz, Berger, Kalveron, Progressive before/after the last round:");
+    }
+    // Built in both modes: a file without counted games ends its section here.
+    const std::string kindLine = KindLine(m, lineWidth);
+    lines.WriteSfm(kindLine);
+    if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
+    if (swiss) {
+        for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger, PredictedMethod::Kalveron,
+                                       PredictedMethod::Progressive}) {
+            WriteMethodPredictiveness(m, context.selection, method, lines);
+        }
+    }
+    WriteCombinedPart(context, lines);
+}
+
+}  // namespace
+
+ReportStatus ReportFile(const ReportContext& context, const std::string& directory, const std::string& fileName,
+                        std::string& out) {
+    ReportLines lines(out, context.SingleFileMode);
+    try {
+        WriteSection(context, directory, fileName, lines);
+        return ReportStatus::Written;
+    } catch (const std::exception&) {
+        // RunTimeError from an explicit check, or any other failure while the section is built.
+        context.messages.show(kReportFailure);
+        return ReportStatus::Failed;
+    }
+}
+
+}  // namespace tiebreak

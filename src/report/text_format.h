@@ -1,0 +1,40 @@
+// Every rendering of a number or a column in the report. Texts are Windows-1252 bytes, so one
+// byte is one character; the half-point sign is the byte 0xBD. The decimal separator is a point.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tiebreak {
+
+// Decimal text of x with at most 15 significant digits, never in exponent form: a leading blank
+// for x >= 0 (a leading '-' otherwise), no trailing zeros or point, no 0 before the point below 1.
+// 5 -> " 5", 0.5 -> " .5", 200/3 -> " 66.6666666666667", 0 -> " 0".
+// A value that is not finite is a run-time error of the report.
+std::string PlainNumber(double x);
+
+// PlainNumber without its leading blank: "5", ".5". For counts, positions and percentages.
+std::string TrimmedNumber(double x);
+
+// The standard number-to-text form: TrimmedNumber, but with the 0 before the point below 1 ("0.5").
+std::string StandardNumber(double x);
+
+// The half-point rule on PlainNumber: 5 -> " 5 ", 5.5 -> " 5\xBD", 0.5 -> " \xBD ", 12.5 -> " 12\xBD".
+std::string ScoreText(double x);
+
+// x with exactly `decimals` decimals, at least one digit before the point, '-' for negatives, no
+// blanks. x is first rounded to 15 significant digits, then halves go away from zero, so the
+// value as the user reads it decides (35.7175 -> "35.718"). Never "-0.00".
+std::string FixedNumber(double x, int decimals);
+
+// s preceded by blanks up to `width`; only the last `width` characters when s is longer.
+std::string RightAlign(std::string_view s, size_t width);
+
+// s followed by blanks up to `width`; never cut.
+std::string PadRight(std::string_view s, size_t width);
+
+// Appends blanks to `line` until it has `width` characters; never cuts.
+void PadRightInPlace(std::string& line, size_t width);
+
+}  // namespace tiebreak

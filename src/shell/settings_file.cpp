@@ -1,0 +1,144 @@
+#include "shell/settings_file.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "methods/catalogue.h"
+
+namespace tiebreak {
+
+namespace {
+
+// The position lines of the file: ids 1..9, 11..21, then Smerdon (10) after Zermelo, then 22.
+constexpr std::array<uint8_t, 22> kPositionLineIds{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                                    21, 10, 22};
+
+constexpr std::string_view kRoundsToCutKey = "RoundsToCut=";
+constexpr std::string_view kUnplayedKey = "UnplayedUseAverage=";
+constexpr std::string_view kEditorKey = "Editor=";
+constexpr std::string_view kReaderKey = "AcrobatReader=";
+
+std::string PositionKey(uint8_t id) { return std::string(FindTiebreak(id)->settingsKey) + "="; }
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when the line starts with the key, compared in upper case.
+bool StartsWithKey(std::string_view line, std::string_view key) {
+    if (line.size() < key.size()) return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (Upper(line[i]) != Upper(key[i])) return false;
+    }
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A whole number from 0 to 255 once blanks are trimmed; anything else reads as 0.
+uint8_t ByteValue(std::string_view value) {
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+    if (value.empty()) return 0;
+    unsigned number = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+        if (number > 255) return 0;
+    }
+    return static_cast<uint8_t>(number);
+}
+
+std::string TrimmedSpaces(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void ApplyLine(Settings& settings, std::string_view line) {
+    for (uint8_t id : kPositionLineIds) {
+        const std::string key = PositionKey(id);
+        if (StartsWithKey(line, key)) {
+            settings.selection.SelectionPosition[id] = ByteValue(line.substr(key.size()));
+            return;
+        }
+    }
+    if (StartsWithKey(line, kRoundsToCutKey)) {
+        settings.RoundsToCutSetting = ByteValue(line.substr(kRoundsToCutKey.size()));
+    } else if (StartsWithKey(line, kUnplayedKey)) {
+        const std::string_view value = line.substr(kUnplayedKey.size());
+        settings.UnplayedUseAverage = !value.empty() && value.front() == '1';
+    } else if (StartsWithKey(line, kEditorKey)) {
+        settings.EditorPath = std::string(line.substr(kEditorKey.size()));
+    } else if (StartsWithKey(line, kReaderKey)) {
+        settings.AcrobatReaderPath = std::string(line.substr(kReaderKey.size()));
+    }
+}
+
+bool IsOrdinaryFile(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error);
+}
+
+}  // namespace
+
+void ApplySettingsText(Settings& settings, std::string_view text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        ApplyLine(settings, text.substr(start, end - start));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+}
+
+bool ReadSettingsFile(Settings& settings, const std::filesystem::path& file) {
+    if (!IsOrdinaryFile(file)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    ApplySettingsText(settings, text);
+    return true;
+}
+
+void ReadIniFile(Settings& settings, const std::filesystem::path& directory) {
+    ReadSettingsFile(settings, directory / SettingsFileName);
+}
+
+std::string SettingsFileText(const Settings& settings) {
+    std::string text;
+    auto line = [&](std::string_view key, const std::string& value) {
+        text.append(key).append(value).append("\r\n");
+    };
+    for (uint8_t id : kPositionLineIds) {
+        line(PositionKey(id), std::to_string(settings.selection.SelectionPosition[id]));
+    }
+    line(kRoundsToCutKey, std::to_string(settings.RoundsToCutSetting));
+    line(kUnplayedKey, settings.UnplayedUseAverage ? "1" : "0");
+    line(kEditorKey, TrimmedSpaces(settings.EditorPath));
+    line(kReaderKey, TrimmedSpaces(settings.AcrobatReaderPath));
+    return text;
+}
+
+bool SaveIniFile(const Settings& settings, const std::filesystem::path& directory, Messages& messages) {
+    const std::filesystem::path target = directory / SettingsFileName;
+    std::filesystem::path fresh = target;
+    fresh += ".new";
+    const std::string text = SettingsFileText(settings);
+    std::FILE* out = std::fopen(fresh.c_str(), "wb");
+    if (out != nullptr) {
+        bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        written = (std::fclose(out) == 0) && written;
+        std::error_code error;
+        if (written) std::filesystem::rename(fresh, target, error);
+        if (written && !error) return true;
+        std::filesystem::remove(fresh, error);  // only the file this call created
+    }
+    messages.show(std::string(SettingsNotSavedMessage));
+    return false;
+}
+
+}  // namespace tiebreak
