@@ -63,7 +63,9 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildControls() {
     const TwipsScale tw(logicalDpiY());
     setFixedSize(tw(FormWidth), tw(FormHeight));
-    const QFont normal = font();
+    // Explicit weights: a child given the plain font must not inherit the frame's bold caption font.
+    QFont normal = font();
+    normal.setBold(false);
     QFont bold = normal;
     bold.setBold(true);
     QPalette blue = palette();
