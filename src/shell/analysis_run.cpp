@@ -1,0 +1,476 @@
+#include "shell/analysis_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "methods/catalogue.h"
+#include "platform/file_system.h"
+#include "report/text_format.h"
+
+namespace tiebreak {
+
+AnalysisWorker::AnalysisWorker() : model(std::make_unique<TournamentModel>()) {}
+
+void RunObserver::fileStarted(int, int, const std::string&, const std::string&) {}
+void RunObserver::fileFinished(int, int, const std::string&, const std::string&) {}
+bool RunObserver::cancelRequested() { return false; }
+bool RunObserver::showReport(const std::string&) { return true; }
+
+std::string AppPath() { return ProgramDirectory(); }
+
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+SplitPath SplitInputPath(const std::string& text, const std::string& appPath) {
+    SplitPath split;
+    const size_t slash = text.rfind('/');
+    if (slash == std::string::npos) {
+        split.directory = appPath;
+        split.fileName = text;
+    } else {
+        split.directory = text.substr(0, slash);
+        split.fileName = text.substr(slash + 1);
+    }
+    if (split.directory == "/") split.directory.clear();
+    return split;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory == "/") return directory + name;
+    return directory + "/" + name;
+}
+
+bool OutputFileInUse(const std::string& xfilename) {
+    std::FILE* file = std::fopen(xfilename.c_str(), "wb");
+    if (file == nullptr) return true;
+    return std::fclose(file) != 0;
+}
+
+namespace {
+
+bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+bool HasTxtExtension(const std::string& name) {
+    return name.size() >= 4 && UpperCase(std::string_view(name).substr(name.size() - 4)) == ".TXT";
+}
+
+}  // namespace
+
+void CollectDirectories(const std::string& directory, std::vector<std::string>& directoryList) {
+    if (directoryList.empty()) directoryList.push_back(directory);
+    const size_t mark = directoryList.size();
+    std::vector<DirectoryEntry> entries;
+    if (ListDirectory(directory, entries) == ListingStatus::Failed) throw RunError{};
+    for (const DirectoryEntry& entry : entries) {
+        if (!entry.isDirectory || IsHidden(entry.name)) continue;
+        if (directoryList.size() >= static_cast<size_t>(MaxDirectories)) throw RunError{};
+        directoryList.push_back(JoinPath(directory, entry.name));
+    }
+    // The listing of this directory is complete before any recursion; directories that the
+    // recursion appends are not visited again by this loop.
+    const size_t end = directoryList.size();
+    for (size_t k = mark; k < end; ++k) {
+        const std::string child = directoryList[k];
+        CollectDirectories(child, directoryList);
+    }
+}
+
+bool IsAnalysedEntry(const std::string& directory, const std::string& name) {
+    if (IsHidden(name) || !HasTxtExtension(name)) return false;
+    const FileAttributes attributes = GetFileAttributes(JoinPath(directory, name));
+    if (!attributes.isOrdinaryFile || attributes.readOnly) return false;
+    return UpperCase(name) != ReportFileName;
+}
+
+BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName) {
+    BatchPlan plan;
+    std::vector<DirectoryEntry> entries;
+    for (size_t k = 0; k < directoryList.size(); ++k) {
+        const std::string& directory = directoryList[k];
+        if (ListDirectory(directory, entries) == ListingStatus::Failed) {
+            // The current name is still the input's name before the first listing, and empty once a
+            // listing has been exhausted.
+            plan.failureName = k == 0 ? inputFileName : std::string();
+            break;
+        }
+        for (const DirectoryEntry& entry : entries) {
+            if (!entry.isDirectory && IsAnalysedEntry(directory, entry.name)) {
+                plan.files.push_back({directory, entry.name});
+            }
+        }
+    }
+    return plan;
+}
+
+std::string BatchTotalsText(const Selection& selection, const BatchCounters& totals, int filesAnalysed) {
+    const int64_t p = totals.TotalPredicted;
+    const int64_t n = totals.TotalNotPredicted;
+    const int64_t dp = totals.TotalDirectPredicted;
+    const int64_t dn = totals.TotalDirectNotPredicted;
+    const int64_t d = totals.TotalDraws;
+    auto count = [](int64_t value) { return TrimmedNumber(static_cast<double>(value)); };
+    auto percent = [](int64_t part, int64_t whole) {
+        return static_cast<double>(100 * part) / static_cast<double>(whole);
+    };
+
+    std::string text = "\r\n";
+    for (int k = 1; k <= selection.SelectedCount; ++k) {
+        const std::string label = TiebreakLabel(selection.SelectedTiebreaks[static_cast<size_t>(k)]);
+        const std::string name = label.size() >= 2 ? label.substr(1, label.size() - 2) : std::string();
+        text += TrimmedNumber(k) + ". " + name + "\r\n";
+    }
+    text += "\r\n";
+    text += "Total statistics for all " + count(filesAnalysed) + " files:\r\n";
+    if (p + n < 1) {
+        text += "   No predictions could be made\r\n";
+        return text;
+    }
+    std::string predicted = "   Predicted (" + count(p) + "/" + count(p + n) + ") = " + TrimmedNumber(percent(p, p + n)) + "%";
+    if (dp + dn >= 1) {
+        PadRightInPlace(predicted, 60);
+        predicted += "Direct prediction: (" + count(dp) + "/" + count(dp + dn) + ") = " +
+                     TrimmedNumber(percent(dp, dp + dn)) + "%";
+    }
+    text += predicted + "\r\n";
+    if (dp + dn >= 1) {
+        text += std::string(60, ' ') + "Draw % last round: (" + count(d) + "/" + count(dp + dn + d) + ") = " +
+                StandardNumber(percent(d, dp + dn + d)) + "%\r\n";
+    }
+    return text;
+}
+
+namespace {
+
+// The report file of the run: deleted, re-created, appended to, closed. Any failure is an error of
+// the run itself.
+class ReportWriter {
+public:
+    explicit ReportWriter(const std::string& path) {
+        std::remove(path.c_str());
+        file_ = std::fopen(path.c_str(), "wb");
+        if (file_ == nullptr) throw RunError{};
+        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    }
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
+    ~ReportWriter() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    void Write(const std::string& text) {
+        if (text.empty()) return;
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw RunError{};
+    }
+    void Close() {
+        std::FILE* file = file_;
+        file_ = nullptr;
+        if (std::fclose(file) != 0) throw RunError{};
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+class RecordingMessages : public Messages {
+public:
+    explicit RecordingMessages(std::vector<std::string>& texts) : texts_(texts) {}
+    void show(const std::string& text) override { texts_.push_back(text); }
+
+private:
+    std::vector<std::string>& texts_;
+};
+
+// What the analysis of one file leaves for the run.
+struct FileResult {
+    ReadStatus read = ReadStatus::Read;
+    ReportStatus report = ReportStatus::Written;
+    bool failed = false;  // an exception escaped the analysis: an error of the run
+    std::string text;
+    BatchCounters counters;
+    std::vector<std::string> messages;
+};
+
+// Values the model keeps from the previous file beyond what its start-of-file clearing covers: the
+// values of ids 18..22, which their procedures do not write in every case, and the combined order.
+// Clearing them makes a file's section depend on that file alone, as every worker of a batch needs.
+void ClearCarriedOverValues(TournamentModel& m) {
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        for (int s = StageBefore; s <= StageAfter; ++s) {
+            for (int id = 18; id <= TiebreakCount; ++id) m.TieValue(s, id, p) = 0;
+            m.RankList(s, ListCombined, p) = 0;
+            m.DecidingTiebreak(s, p) = 0;
+            m.DirectEncounterPoints(s, p) = 0;
+        }
+    }
+}
+
+void AnalyseFile(AnalysisWorker& worker, const AnalysisRequest& request, const std::string& directory,
+                 const std::string& name, Messages& messages, FileResult& result) {
+    try {
+        ClearCarriedOverValues(*worker.model);
+        const ReadContext read{*worker.model, worker.workspace, request.selection, request.options, messages};
+        result.read = ReadInputFile(read, directory, name);
+        const ReportContext report{*worker.model, request.selection, !request.allFiles, result.counters, messages};
+        result.report = ReportFile(report, directory, name, result.text);
+    } catch (const std::exception&) {
+        result.failed = true;
+    }
+}
+
+void AddCounters(BatchCounters& totals, const BatchCounters& file) {
+    auto add = [](int32_t& total, int32_t value) {
+        const int64_t sum = static_cast<int64_t>(total) + value;
+        if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min()) throw RunError{};
+        total = static_cast<int32_t>(sum);
+    };
+    add(totals.TotalPredicted, file.TotalPredicted);
+    add(totals.TotalNotPredicted, file.TotalNotPredicted);
+    add(totals.TotalDirectPredicted, file.TotalDirectPredicted);
+    add(totals.TotalDirectNotPredicted, file.TotalDirectNotPredicted);
+    add(totals.TotalDraws, file.TotalDraws);
+}
+
+// The merging side of a run: takes every file's result in order into the report and the totals.
+class RunState {
+public:
+    RunState(const AnalysisRequest& request, Messages& messages, RunObserver& observer, ReportWriter& report,
+             RunResult& result, std::string& currentName)
+        : request_(request), messages_(messages), observer_(observer), report_(report), result_(result),
+          currentName_(currentName) {}
+
+    // Merges file `index` (from 0) of `count`; false when the front end asks to stop.
+    bool Merge(size_t index, size_t count, const BatchFile& file, FileResult& fileResult, bool replayMessages) {
+        currentName_ = file.name;
+        const int k = static_cast<int>(index + 1);
+        const int n = static_cast<int>(count);
+        if (replayMessages) {
+            observer_.fileStarted(k, n, file.directory, file.name);
+            for (const std::string& text : fileResult.messages) messages_.show(text);
+        }
+        if (fileResult.failed) throw RunError{};
+        report_.Write(fileResult.text);
+        AddCounters(result_.totals, fileResult.counters);
+        result_.filesAnalysed += 1;
+        if (fileResult.read != ReadStatus::Read || fileResult.report != ReportStatus::Written) result_.filesStopped += 1;
+        observer_.fileFinished(k, n, file.directory, file.name);
+        return !(request_.allFiles && observer_.cancelRequested());
+    }
+
+    // One file after the other on the calling thread, messages shown as they come.
+    bool RunInOrder(AnalysisWorker& worker, const std::vector<BatchFile>& files, size_t count) {
+        FileResult fileResult;
+        for (size_t i = 0; i < count; ++i) {
+            currentName_ = files[i].name;
+            observer_.fileStarted(static_cast<int>(i + 1), static_cast<int>(count), files[i].directory, files[i].name);
+            fileResult.text.clear();
+            fileResult.counters = {};
+            fileResult.failed = false;
+            AnalyseFile(worker, request_, files[i].directory, files[i].name, messages_, fileResult);
+            if (!Merge(i, count, files[i], fileResult, false)) return false;
+        }
+        return true;
+    }
+
+    bool RunOnWorkers(const std::vector<BatchFile>& files, size_t count, unsigned jobs);
+
+private:
+    const AnalysisRequest& request_;
+    Messages& messages_;
+    RunObserver& observer_;
+    ReportWriter& report_;
+    RunResult& result_;
+    std::string& currentName_;
+};
+
+// Worker threads analyse files ahead, each with its own model and workspace, recording the
+// messages of every file; the calling thread takes the results in file order, so the report and
+// the messages come out as one thread would write them.
+class WorkerPool {
+public:
+    WorkerPool(const AnalysisRequest& request, const std::vector<BatchFile>& files, size_t count, unsigned jobs)
+        : request_(request), files_(files), count_(count), window_(static_cast<size_t>(jobs) * 16),
+          slots_(window_), ready_(window_, 0) {
+        threads_.reserve(jobs);
+        for (unsigned j = 0; j < jobs; ++j) threads_.emplace_back([this] { Work(); });
+    }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        workAvailable_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    // Waits for file `index` and hands over its result.
+    FileResult Take(size_t index) {
+        FileResult result;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            resultReady_.wait(lock, [&] { return ready_[index % window_] != 0; });
+            result = std::move(slots_[index % window_]);
+            ready_[index % window_] = 0;
+            taken_ = index + 1;
+        }
+        workAvailable_.notify_all();
+        return result;
+    }
+
+private:
+    void Work() {
+        AnalysisWorker worker;
+        for (;;) {
+            size_t index = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                workAvailable_.wait(lock, [&] { return stop_ || next_ >= count_ || next_ < taken_ + window_; });
+                if (stop_ || next_ >= count_) return;
+                index = next_++;
+            }
+            FileResult result;
+            RecordingMessages messages(result.messages);
+            AnalyseFile(worker, request_, files_[index].directory, files_[index].name, messages, result);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                slots_[index % window_] = std::move(result);
+                ready_[index % window_] = 1;
+            }
+            resultReady_.notify_all();
+        }
+    }
+
+    const AnalysisRequest& request_;
+    const std::vector<BatchFile>& files_;
+    const size_t count_;
+    const size_t window_;  // files in flight beyond the last one taken
+
+    std::mutex mutex_;
+    std::condition_variable workAvailable_;
+    std::condition_variable resultReady_;
+    size_t next_ = 0;
+    size_t taken_ = 0;
+    bool stop_ = false;
+    std::vector<FileResult> slots_;
+    std::vector<char> ready_;
+    std::vector<std::thread> threads_;
+};
+
+bool RunState::RunOnWorkers(const std::vector<BatchFile>& files, size_t count, unsigned jobs) {
+    WorkerPool pool(request_, files, count, jobs);
+    for (size_t i = 0; i < count; ++i) {
+        FileResult fileResult = pool.Take(i);
+        if (!Merge(i, count, files[i], fileResult, true)) return false;
+    }
+    return true;
+}
+
+// A drive root has no name before its separator: the walk of "/" forms "/sub", never "//sub".
+std::string WalkRoot(const std::string& directory) { return directory == "/" ? std::string() : directory; }
+
+class RunningGuard {
+public:
+    explicit RunningGuard(AnalysisSession& session) : session_(session) { session_.running = true; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+    ~RunningGuard() { session_.running = false; }
+
+private:
+    AnalysisSession& session_;
+};
+
+}  // namespace
+
+RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, Messages& messages,
+                      RunObserver& observer) {
+    RunResult result;
+    if (session.running) {
+        result.outcome = RunOutcome::AlreadyRunning;
+        return result;
+    }
+    RunningGuard guard(session);
+    if (request.allFiles && request.selection.SelectedCount == 0) {
+        messages.show(std::string(NoTieMethodMessage));
+        result.outcome = RunOutcome::NoTieMethod;
+        return result;
+    }
+    if (OutputFileInUse(request.reportPath)) {
+        messages.show(std::string(OutputInUseMessage));
+        result.outcome = RunOutcome::OutputFileInUse;
+        return result;
+    }
+    std::string currentName = request.fileName;
+    try {
+        ReportWriter report(request.reportPath);
+        RunState state(request, messages, observer, report, result, currentName);
+        if (!request.allFiles) {
+            const std::vector<BatchFile> one{{request.directory, request.fileName}};
+            state.RunInOrder(session.worker, one, 1);
+        } else {
+            std::vector<std::string> directoryList;
+            CollectDirectories(WalkRoot(request.directory), directoryList);
+            const BatchPlan plan = ListBatchFiles(directoryList, request.fileName);
+            const size_t count = std::min(plan.files.size(), static_cast<size_t>(MaxBatchFiles));
+            const unsigned jobs = static_cast<unsigned>(std::min<size_t>(std::max(request.jobs, 1U), count));
+            const bool completed = jobs <= 1 ? state.RunInOrder(session.worker, plan.files, count)
+                                             : state.RunOnWorkers(plan.files, count, jobs);
+            if (!completed) {
+                report.Close();
+                result.outcome = RunOutcome::Cancelled;
+                return result;
+            }
+            if (plan.files.size() > count) {
+                currentName = plan.files[count].name;  // the file that a 16-bit count cannot number
+                throw RunError{};
+            }
+            if (plan.failureName) {
+                currentName = *plan.failureName;
+                throw RunError{};
+            }
+            currentName.clear();  // the listing is exhausted
+            report.Write(BatchTotalsText(request.selection, result.totals, result.filesAnalysed));
+        }
+        report.Close();
+        if (!observer.showReport(request.reportPath)) throw RunError{};
+    } catch (const RunError&) {
+        messages.show(std::string(RunErrorMessage) + UpperCase(currentName));
+        result.outcome = RunOutcome::Failed;
+    }
+    return result;
+}
+
+RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, Messages& messages,
+                         RunObserver& observer) {
+    RunResult result;
+    if (session.running) {
+        result.outcome = RunOutcome::AlreadyRunning;
+        return result;
+    }
+    if (inputs.fileText.empty() || inputs.fileText == InitialFileText) {
+        messages.show(std::string(FileNameMissingMessage));
+        result.outcome = RunOutcome::FileNameMissing;
+        return result;
+    }
+    const SplitPath split = SplitInputPath(inputs.fileText, inputs.appPath);
+    AnalysisRequest request;
+    request.directory = split.directory;
+    request.fileName = split.fileName;
+    request.allFiles = inputs.allFiles;
+    request.reportPath = JoinPath(inputs.appPath, std::string(ReportFileName));
+    request.selection = inputs.selection;
+    request.options = inputs.options;
+    request.jobs = inputs.jobs;
+    return RunAnalysis(session, request, messages, observer);
+}
+
+}  // namespace tiebreak
