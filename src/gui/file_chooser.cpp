@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "gui/look.h"
 #include "gui/twips.h"
 
 namespace tiebreak::gui {
@@ -98,6 +99,7 @@ FileChooser::FileChooser(FileChoice& choice, Messages& messages, QWidget* parent
     : QDialog(parent), choice_(choice), messages_(messages) {
     setWindowTitle(QStringLiteral("Specify File"));
     setModal(true);
+    setFont(ClassicFont());
     const TwipsScale tw(logicalDpiY());
     setFixedSize(tw(DialogWidth), tw(DialogHeight));
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "gui/look.h"
 #include "gui/twips.h"
 #include "methods/catalogue.h"
 #include "platform/text_encoding.h"
@@ -63,11 +64,14 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildControls() {
     const TwipsScale tw(logicalDpiY());
     setFixedSize(tw(FormWidth), tw(FormHeight));
-    // Explicit weights: a child given the plain font must not inherit the frame's bold caption font.
-    QFont normal = font();
-    normal.setBold(false);
+    // Explicit fonts and colours: a child given the plain ones must not inherit the frame's bold
+    // blue caption.
+    const QFont normal = ClassicFont();
+    setFont(normal);
     QFont bold = normal;
     bold.setBold(true);
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
 
@@ -80,7 +84,7 @@ void MainWindow::BuildControls() {
     // Children of the frame take its bold blue caption font otherwise.
     auto plain = [&](QWidget* w) {
         w->setFont(normal);
-        w->setPalette(palette());
+        w->setPalette(black);
     };
     for (const GridPlace& place : SelectionGrid) {
         const TiebreakInfo* info = FindTiebreak(place.id);
@@ -110,7 +114,9 @@ void MainWindow::BuildControls() {
                        static_cast<QWidget*>(chkUnplayedAsAverage), static_cast<QWidget*>(chkAllFiles)}) {
         plain(w);
     }
-    tw.Place(lblRoundsToCut, 120, OptionsTop + 30);
+    // Auto-sized labels are as high as the text box beside them, their text centred on its line.
+    lblRoundsToCut->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    tw.Place(lblRoundsToCut, 120, OptionsTop, 0, 285);
     tw.Place(txtRoundsToCut, 1320, OptionsTop, 375, 285);
     tw.Place(chkUnplayedAsAverage, 1920, OptionsTop, 3795, GridBoxHeight);
     tw.Place(chkAllFiles, 5760, OptionsTop, 1815, GridBoxHeight);
@@ -122,7 +128,8 @@ void MainWindow::BuildControls() {
     lblInputFile = Named(new QLabel(QStringLiteral("Input file"), this), "lblInputFile");
     lblInputFile->setFont(bold);
     lblInputFile->setPalette(blue);
-    tw.Place(lblInputFile, 120, 4920 + 30);
+    lblInputFile->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    tw.Place(lblInputFile, 120, 4920, 0, 285);
     txtFile = Named(new ClickableLineEdit(QString::fromLatin1(InitialFileText.data(),
                                                               static_cast<qsizetype>(InitialFileText.size())),
                                           this),
