@@ -1,6 +1,7 @@
 // `tiebreak`: the command line front end for scripts and batches.
 #include <CLI/CLI.hpp>
 
+#include "cli/analyze_command.h"
 #include "cli/cli_support.h"
 #include "cli/list_command.h"
 #include "cli/values_command.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     app.footer("Exit codes: 0 all files read, 1 some file stopped by a check or a parse error, 2 usage error, "
                "3 the run itself failed.");
     int exitCode = ExitOk;
+    AddAnalyzeCommand(app, exitCode);
     AddValuesCommand(app, exitCode);
     AddListCommand(app, exitCode);
     try {

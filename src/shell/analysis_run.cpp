@@ -66,14 +66,14 @@ bool HasTxtExtension(const std::string& name) {
 
 }  // namespace
 
-void CollectDirectories(const std::string& directory, std::vector<std::string>& directoryList) {
+void CollectDirectories(const std::string& directory, std::vector<std::string>& directoryList, size_t limit) {
     if (directoryList.empty()) directoryList.push_back(directory);
     const size_t mark = directoryList.size();
     std::vector<DirectoryEntry> entries;
     if (ListDirectory(directory, entries) == ListingStatus::Failed) throw RunError{};
     for (const DirectoryEntry& entry : entries) {
         if (!entry.isDirectory || IsHidden(entry.name)) continue;
-        if (directoryList.size() >= static_cast<size_t>(MaxDirectories)) throw RunError{};
+        if (directoryList.size() >= limit) throw RunError{};
         directoryList.push_back(JoinPath(directory, entry.name));
     }
     // The listing of this directory is complete before any recursion; directories that the
@@ -81,7 +81,7 @@ void CollectDirectories(const std::string& directory, std::vector<std::string>& 
     const size_t end = directoryList.size();
     for (size_t k = mark; k < end; ++k) {
         const std::string child = directoryList[k];
-        CollectDirectories(child, directoryList);
+        CollectDirectories(child, directoryList, limit);
     }
 }
 

@@ -132,9 +132,10 @@ struct RunError {};
 
 // Appends `directory` and every directory below it to `directoryList`: the root, its children,
 // then the subtree of each child in turn. Hidden directories and symbolic links are not walked;
-// within a directory names are taken in byte order. Throws RunError beyond MaxDirectories or when
-// a directory exists but cannot be listed.
-void CollectDirectories(const std::string& directory, std::vector<std::string>& directoryList);
+// within a directory names are taken in byte order. Throws RunError beyond `limit` directories or when
+// a directory exists but cannot be listed. `limit` is the number of slots (tests pass a smaller one).
+void CollectDirectories(const std::string& directory, std::vector<std::string>& directoryList,
+                        size_t limit = MaxDirectories);
 
 // A *.txt entry (extension in any letter case) is analysed when it is not hidden, is an ordinary
 // file (also through a symbolic link), has its owner write bit set and is not TIEBREAK.TXT in any

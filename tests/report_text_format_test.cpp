@@ -1,0 +1,139 @@
+// Every rendering of the report in one table of cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/tournament_model.h"
+#include "report/text_format.h"
+
+namespace tiebreak {
+namespace {
+
+enum class Op { Plain, Trimmed, Standard, Score, Fixed2, Fixed3, Fixed4, Fixed0 };
+
+struct NumberCase {
+    Op op;
+    double x;
+    const char* expected;
+};
+
+std::string Render(Op op, double x) {
+    switch (op) {
+        case Op::Plain: return PlainNumber(x);
+        case Op::Trimmed: return TrimmedNumber(x);
+        case Op::Standard: return StandardNumber(x);
+        case Op::Score: return ScoreText(x);
+        case Op::Fixed2: return FixedNumber(x, 2);
+        case Op::Fixed3: return FixedNumber(x, 3);
+        case Op::Fixed4: return FixedNumber(x, 4);
+        case Op::Fixed0: return FixedNumber(x, 0);
+    }
+    return {};
+}
+
+TEST(TextFormatTest, NumberRenderings) {
+    const std::vector<NumberCase> cases = {
+        // Plain: a blank or a minus in front, 15 significant digits, no 0 before the point.
+        {Op::Plain, 5, " 5"},
+        {Op::Plain, 5.5, " 5.5"},
+        {Op::Plain, 0.5, " .5"},
+        {Op::Plain, 200.0 / 3, " 66.6666666666667"},
+        {Op::Plain, 0, " 0"},
+        {Op::Plain, -0.0, " 0"},
+        {Op::Plain, -2.5, "-2.5"},
+        {Op::Plain, -0.25, "-.25"},
+        {Op::Plain, 0.1 + 0.2, " .3"},
+        {Op::Plain, 2.0 / 3, " .666666666666667"},
+        {Op::Plain, 100 - 1e-14, " 100"},
+        {Op::Plain, 0.00001, " .00001"},
+        {Op::Plain, 1e-20, " .00000000000000000001"},
+        {Op::Plain, 1e16, " 10000000000000000"},
+        {Op::Plain, 123456789012345678.0, " 123456789012346000"},
+        // Trimmed: the same without the blank.
+        {Op::Trimmed, 5, "5"},
+        {Op::Trimmed, 200.0 / 3, "66.6666666666667"},
+        {Op::Trimmed, 0.5, ".5"},
+        {Op::Trimmed, 0, "0"},
+        {Op::Trimmed, 100, "100"},
+        {Op::Trimmed, -3, "-3"},
+        // Standard: keeps the 0 before the point below 1.
+        {Op::Standard, 0.5, "0.5"},
+        {Op::Standard, 100.0 / 3, "33.3333333333333"},
+        {Op::Standard, 0, "0"},
+        {Op::Standard, -0.25, "-0.25"},
+        {Op::Standard, 12.5, "12.5"},
+        // Score: the half-point rule.
+        {Op::Score, 5, " 5 "},
+        {Op::Score, 5.5, " 5\xBD"},
+        {Op::Score, 0.5, " \xBD "},
+        {Op::Score, 12, " 12 "},
+        {Op::Score, 12.5, " 12\xBD"},
+        {Op::Score, 0, " 0 "},
+        {Op::Score, 100.5, " 100\xBD"},
+        {Op::Score, 2.25, " 2.25 "},
+        // Fixed: 15 significant digits first, then halves away from zero.
+        {Op::Fixed3, 35.7175, "35.718"},
+        {Op::Fixed2, 35.7175, "35.72"},
+        {Op::Fixed2, 16.395, "16.40"},
+        {Op::Fixed2, 18.635, "18.64"},
+        {Op::Fixed2, 2.675, "2.68"},
+        {Op::Fixed2, 1.005, "1.01"},
+        {Op::Fixed3, 16.5625, "16.563"},
+        {Op::Fixed2, 0.125, "0.13"},
+        {Op::Fixed2, -1.005, "-1.01"},
+        {Op::Fixed0, -2.5, "-3"},
+        {Op::Fixed0, 0.5, "1"},
+        {Op::Fixed0, 0.49, "0"},
+        {Op::Fixed2, 0.005, "0.01"},
+        {Op::Fixed2, 0.004999, "0.00"},
+        {Op::Fixed2, 1e-7, "0.00"},
+        {Op::Fixed2, -0.004, "0.00"},
+        {Op::Fixed2, -0.0, "0.00"},
+        {Op::Fixed2, 99.995, "100.00"},
+        {Op::Fixed3, 9.9995, "10.000"},
+        {Op::Fixed4, 0, "0.0000"},
+        {Op::Fixed2, 45.5, "45.50"},
+        {Op::Fixed2, 0.1 + 0.2, "0.30"},
+        {Op::Fixed2, 100.0 / 12, "8.33"},
+        {Op::Fixed2, 1234567.125, "1234567.13"},
+        {Op::Fixed2, 1e16, "10000000000000000.00"},
+        {Op::Fixed4, 41.4873, "41.4873"},
+    };
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(Render(c.op, c.x), c.expected) << "op " << static_cast<int>(c.op) << " of " << c.x;
+    }
+}
+
+struct ColumnCase {
+    bool right;
+    const char* text;
+    size_t width;
+    const char* expected;
+};
+
+TEST(TextFormatTest, ColumnRenderings) {
+    const std::vector<ColumnCase> cases = {
+        {true, "5", 3, "  5"},      {true, "12.50", 6, " 12.50"}, {true, "1234", 3, "234"},
+        {true, "abc", 3, "abc"},    {true, "", 2, "  "},          {false, "ab", 4, "ab  "},
+        {false, "abcdef", 4, "abcdef"}, {false, "", 0, ""},       {false, "ab", 2, "ab"},
+    };
+    for (const ColumnCase& c : cases) {
+        EXPECT_EQ(c.right ? RightAlign(c.text, c.width) : PadRight(c.text, c.width), c.expected)
+            << (c.right ? "RightAlign(" : "PadRight(") << c.text << ", " << c.width << ")";
+    }
+}
+
+TEST(TextFormatTest, ValueThatIsNotFiniteIsARunTimeError) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(PlainNumber(infinity), RunTimeError);
+    EXPECT_THROW(ScoreText(-infinity), RunTimeError);
+    EXPECT_THROW(FixedNumber(nan, 2), RunTimeError);
+    EXPECT_THROW(TrimmedNumber(nan), RunTimeError);
+}
+
+}  // namespace
+}  // namespace tiebreak

@@ -1,0 +1,544 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "shell/analysis_run.h"
+#include "shell_support.h"
+
+namespace tiebreak {
+namespace {
+
+using test::MakeReadOnly;
+using test::ReadWhole;
+using test::TempDir;
+
+const std::string kExamples = TIEBREAK_EXAMPLES;
+const std::string kFixtures = TIEBREAK_FIXTURES;
+
+std::string Example(const std::string& name) { return ReadWhole(kExamples + "/" + name); }
+std::string Fixture(const std::string& name) { return ReadWhole(kFixtures + "/" + name); }
+
+class RecordedMessages : public Messages {
+public:
+    void show(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+// Records what the run tells its front end; can stop a batch after a number of files.
+class RecordingObserver : public RunObserver {
+public:
+    void fileStarted(int index, int count, const std::string& directory, const std::string& fileName) override {
+        started.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + JoinPath(directory, fileName));
+    }
+    void fileFinished(int index, int, const std::string&, const std::string&) override { finished.push_back(index); }
+    bool cancelRequested() override { return cancelAfter > 0 && static_cast<int>(finished.size()) >= cancelAfter; }
+    bool showReport(const std::string& reportPath) override {
+        shownReports.push_back(reportPath);
+        return viewerStarts;
+    }
+    std::vector<std::string> started;
+    std::vector<int> finished;
+    std::vector<std::string> shownReports;
+    int cancelAfter = 0;
+    bool viewerStarts = true;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> HeaderLines(const std::string& report) {
+    std::vector<std::string> headers;
+    for (const std::string& line : Lines(report)) {
+        if (line.rfind("Analyzing input file: ", 0) == 0) headers.push_back(line.substr(22));
+    }
+    return headers;
+}
+
+AnalysisRequest BatchRequest(const std::string& directory, const std::string& reportDir, unsigned jobs = 1) {
+    AnalysisRequest request;
+    request.directory = directory;
+    request.fileName = "ignored.txt";
+    request.allFiles = true;
+    request.reportPath = reportDir + "/TIEBREAK.TXT";
+    request.selection = Selection::FromIds({11, 3});
+    request.jobs = jobs;
+    return request;
+}
+
+// --- splitting the input ---
+
+TEST(ShellAnalysisRun, TheInputIsSplitAtItsLastSlash) {
+    struct Case {
+        std::string text, appPath, directory, fileName;
+    };
+    for (const Case& c : std::vector<Case>{{"/data/events/r9.txt", "/opt/tb", "/data/events", "r9.txt"},
+                                           {"/r9.txt", "/opt/tb", "", "r9.txt"},
+                                           {"//r9.txt", "/opt/tb", "", "r9.txt"},
+                                           {"r9.txt", "/opt/tb", "/opt/tb", "r9.txt"},
+                                           {"r9.txt", "/", "", "r9.txt"},
+                                           {"events/", "/opt/tb", "events", ""},
+                                           {" \"a b/r 9.txt\" ", "/opt", " \"a b", "r 9.txt\" "}}) {
+        SCOPED_TRACE(c.text);
+        const SplitPath split = SplitInputPath(c.text, c.appPath);
+        EXPECT_EQ(split.directory, c.directory);
+        EXPECT_EQ(split.fileName, c.fileName);
+    }
+    EXPECT_EQ(JoinPath("", "r9.txt"), "/r9.txt");
+    EXPECT_EQ(JoinPath("/", "r9.txt"), "/r9.txt");
+    EXPECT_EQ(JoinPath("/data", "r9.txt"), "/data/r9.txt");
+}
+
+TEST(ShellAnalysisRun, AppPathIsTheDirectoryOfTheProgram) {
+    const std::string appPath = AppPath();
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    EXPECT_EQ(appPath + "/shell_analysis_run_test", std::string(exe));
+}
+
+// --- the directory walk and the files of a batch ---
+
+TEST(ShellAnalysisRun, DirectoriesAreCollectedRootChildrenThenEachSubtree) {
+    TempDir tree;
+    // Made in reverse name order: the walk takes names in byte order, not the order of creation.
+    for (const char* dir : {"R/B/B1", "R/A/A2", "R/A/A1/X", "R/.hidden/H1"}) tree.mkdir(dir);
+    tree.write("R/A/file.txt", "x");
+    symlink((tree.path() / "R/A").c_str(), (tree.path() / "R/Link").c_str());  // a link to a directory is not walked
+    const std::string r = tree.str() + "/R";
+    std::vector<std::string> list;
+    CollectDirectories(r, list);
+    EXPECT_EQ(list, (std::vector<std::string>{r, r + "/A", r + "/B", r + "/A/A1", r + "/A/A2", r + "/A/A1/X",
+                                              r + "/B/B1"}));
+}
+
+TEST(ShellAnalysisRun, TheDirectoryListHasAFixedNumberOfSlots) {
+    TempDir tree;
+    for (const char* dir : {"A/A1", "B"}) tree.mkdir(dir);
+    std::vector<std::string> list;
+    CollectDirectories(tree.str(), list, 4);  // root, A, B, A1: exactly full
+    EXPECT_EQ(list.size(), 4U);
+    tree.mkdir("B/B1");
+    list.clear();
+    EXPECT_THROW(CollectDirectories(tree.str(), list, 4), RunError);
+}
+
+TEST(ShellAnalysisRun, OnlyWritableOrdinaryTxtFilesOtherThanTheReportAreAnalysed) {
+    TempDir tree;
+    for (const char* name : {"a.txt", "B.TXT", "R9.TXT", "c.Txt", "readonly.txt", "tiebreak.txt", "TIEBREAK.TXT",
+                             "TieBreak.Txt", ".hidden.txt", "notes.doc", "txt", "x.txt.bak"}) {
+        tree.write(name, "x");
+    }
+    MakeReadOnly(tree.path() / "readonly.txt");
+    tree.mkdir("dir.txt");
+    tree.write(".hid/inner.txt", "x");
+    symlink((tree.path() / "a.txt").c_str(), (tree.path() / "link.txt").c_str());
+    symlink((tree.path() / "dir.txt").c_str(), (tree.path() / "dirlink.txt").c_str());
+    symlink((tree.path() / "gone").c_str(), (tree.path() / "broken.txt").c_str());
+    mkfifo((tree.path() / "fifo.txt").c_str(), 0644);
+
+    std::vector<std::string> list;
+    CollectDirectories(tree.str(), list);
+    const BatchPlan plan = ListBatchFiles(list, "input.txt");
+    std::vector<std::string> names;
+    for (const BatchFile& file : plan.files) {
+        EXPECT_EQ(file.directory, tree.str());
+        names.push_back(file.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "R9.TXT", "a.txt", "c.Txt", "link.txt"}));
+    EXPECT_FALSE(plan.failureName.has_value());
+
+    // Read-only is the owner's write bit, whoever runs the test.
+    struct stat info {};
+    ASSERT_EQ(stat((tree.path() / "readonly.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IWUSR, 0U);
+    EXPECT_FALSE(IsAnalysedEntry(tree.str(), "readonly.txt"));
+    chmod((tree.path() / "readonly.txt").c_str(), 0200);
+    EXPECT_TRUE(IsAnalysedEntry(tree.str(), "readonly.txt"));
+}
+
+TEST(ShellAnalysisRun, ADirectoryThatCannotBeListedEndsTheListing) {
+    TempDir tree;
+    tree.write("a.txt", "x");
+    tree.write("plain", "x");
+    const std::vector<std::string> list{tree.str(), tree.str() + "/plain", tree.str() + "/missing"};
+    const BatchPlan plan = ListBatchFiles(list, "input.txt");
+    ASSERT_EQ(plan.files.size(), 1U);
+    ASSERT_TRUE(plan.failureName.has_value());
+    EXPECT_EQ(*plan.failureName, "");  // the first listing was exhausted
+    const BatchPlan first = ListBatchFiles({tree.str() + "/plain"}, "input.txt");
+    EXPECT_EQ(first.failureName, std::optional<std::string>("input.txt"));
+    EXPECT_FALSE(ListBatchFiles({tree.str() + "/missing"}, "input.txt").failureName.has_value());
+}
+
+// --- the totals block ---
+
+TEST(ShellAnalysisRun, TotalsBlockListsTheSelectionAndTheFigures) {
+    BatchCounters totals;
+    totals.TotalPredicted = 3;
+    totals.TotalNotPredicted = 1;
+    totals.TotalDirectPredicted = 5;
+    totals.TotalDirectNotPredicted = 3;
+    totals.TotalDraws = 2;
+    const std::string text = BatchTotalsText(Selection::FromIds({11, 5, 16}), totals, 12);
+    const std::string predicted = "   Predicted (3/4) = 75%";
+    EXPECT_EQ(text, "\r\n1. Buchholz\r\n2. SB = Neustadtl = Berger\r\n3. Sum of Opponents' Buchholz\r\n\r\n"
+                    "Total statistics for all 12 files:\r\n" +
+                        predicted + std::string(60 - predicted.size(), ' ') + "Direct prediction: (5/8) = 62.5%\r\n" +
+                        std::string(60, ' ') + "Draw % last round: (2/10) = 20%\r\n");
+}
+
+TEST(ShellAnalysisRun, TotalsFiguresForEdgeCounts) {
+    struct Case {
+        std::string name;
+        BatchCounters totals;
+        std::vector<std::string> figureLines;  // the lines after "Total statistics ..."
+    };
+    const std::string pad60(60, ' ');
+    auto at61 = [](const std::string& left, const std::string& right) {
+        return left + std::string(60 - left.size(), ' ') + right;
+    };
+    const std::vector<Case> cases{
+        {"NothingAdded", {}, {"   No predictions could be made"}},
+        {"NoDirectPrediction", {2, 1, 0, 0, 4}, {"   Predicted (2/3) = 66.6666666666667%"}},
+        {"DrawPercentBelowOneKeepsTheZero",
+         {1, 0, 199, 0, 1},
+         {at61("   Predicted (1/1) = 100%", "Direct prediction: (199/199) = 100%"),
+          pad60 + "Draw % last round: (1/200) = 0.5%"}},
+        {"NoDraws",
+         {0, 5, 1, 2, 0},
+         {at61("   Predicted (0/5) = 0%", "Direct prediction: (1/3) = 33.3333333333333%"),
+          pad60 + "Draw % last round: (0/3) = 0%"}},
+        {"TenDigitCountsStillLeaveColumn61",
+         {2147483647, 2147483647, 1, 0, 0},
+         {at61("   Predicted (2147483647/4294967294) = 50%", "Direct prediction: (1/1) = 100%"),
+          pad60 + "Draw % last round: (0/1) = 0%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = Lines(BatchTotalsText(Selection::FromIds({1}), c.totals, 1));
+        ASSERT_GE(lines.size(), 4U);
+        EXPECT_EQ(lines[3], "Total statistics for all 1 files:");
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), c.figureLines);
+        for (size_t i = 4; i < lines.size(); ++i) {
+            const size_t direct = lines[i].find("Direct prediction: (");
+            if (direct != std::string::npos) {
+                EXPECT_EQ(direct, 60U);  // column 61
+            }
+        }
+    }
+}
+
+// --- the checks before anything is written ---
+
+TEST(ShellAnalysisRun, AMissingFileNameStopsBeforeAnyFileIsTouched) {
+    for (const std::string text : {"", "click me!"}) {
+        SCOPED_TRACE(text);
+        TempDir app;
+        app.write("TIEBREAK.TXT", "previous report");
+        RecordedMessages messages;
+        RecordingObserver observer;
+        AnalysisSession session;
+        WindowInputs inputs;
+        inputs.fileText = text;
+        inputs.appPath = app.str();
+        EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::FileNameMissing);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"File name must be filled out!"});
+        EXPECT_EQ(ReadWhole(app.path() / "TIEBREAK.TXT"), "previous report");
+        EXPECT_TRUE(observer.started.empty());
+    }
+}
+
+TEST(ShellAnalysisRun, AllFilesWithoutATieMethodStopsBeforeAnyFileIsTouched) {
+    TempDir app;
+    app.write("TIEBREAK.TXT", "previous report");
+    app.write("data/r9.txt", Example("swiss_open_44.txt"));
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = app.str() + "/data/r9.txt";
+    inputs.allFiles = true;
+    inputs.appPath = app.str();
+    EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::NoTieMethod);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"You need to select at least one tie method in the screen to "
+                                                       "be able to process all files!"});
+    EXPECT_EQ(ReadWhole(app.path() / "TIEBREAK.TXT"), "previous report");
+    EXPECT_TRUE(observer.started.empty());
+}
+
+TEST(ShellAnalysisRun, AReportThatCannotBeOpenedGivesTheTwoPartMessage) {
+    TempDir app;
+    app.mkdir("TIEBREAK.TXT");  // cannot be opened for output, whoever runs the test
+    app.write("r9.txt", Example("swiss_open_44.txt"));
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = "r9.txt";
+    inputs.appPath = app.str();
+    EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::OutputFileInUse);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"You must avoid using output file TIEBREAK.TXT first!\r"
+                                                       "Did you open it in Excel?"});
+    EXPECT_TRUE(observer.started.empty());
+
+    EXPECT_TRUE(OutputFileInUse(app.str() + "/missing/TIEBREAK.TXT"));
+    app.write("old.txt", "old text");
+    EXPECT_FALSE(OutputFileInUse(app.str() + "/old.txt"));
+    EXPECT_EQ(ReadWhole(app.path() / "old.txt"), "");  // opened for output: emptied
+}
+
+// --- single-file runs ---
+
+TEST(ShellAnalysisRun, ABareNameIsReadFromTheProgramDirectoryAndTheReportReplaced) {
+    TempDir app;
+    app.write("TIEBREAK.TXT", "previous report that is longer than nothing");
+    app.write("club.txt", Example("club_colon.txt"));
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = "club.txt";
+    inputs.appPath = app.str();
+    const RunResult result = AnalyzeClicked(session, inputs, messages, observer);
+    EXPECT_EQ(result.outcome, RunOutcome::Completed);
+    EXPECT_EQ(result.filesAnalysed, 1);
+    EXPECT_EQ(result.filesStopped, 0);
+    const std::string report = ReadWhole(app.path() / "TIEBREAK.TXT");
+    EXPECT_EQ(report.rfind("Analyzing input file: " + app.str() + "/club.txt\r\n\r\n", 0), 0U);
+    EXPECT_EQ(report.find("previous report"), std::string::npos);
+    EXPECT_EQ(report.find("Total statistics"), std::string::npos);
+    EXPECT_EQ(observer.shownReports, std::vector<std::string>{app.str() + "/TIEBREAK.TXT"});
+    EXPECT_EQ(observer.started, std::vector<std::string>{"1/1 " + app.str() + "/club.txt"});
+}
+
+TEST(ShellAnalysisRun, AStoppedFileIsStillReportedAndCounted) {
+    TempDir app;
+    app.write("stopped.txt", Fixture("shell_stopped.txt"));
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = app.str() + "/stopped.txt";
+    inputs.appPath = app.str();
+    const RunResult result = AnalyzeClicked(session, inputs, messages, observer);
+    EXPECT_EQ(result.outcome, RunOutcome::Completed);
+    EXPECT_EQ(result.filesStopped, 1);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front().rfind("Wrong result in round 1", 0), 0U);
+    EXPECT_EQ(HeaderLines(ReadWhole(app.path() / "TIEBREAK.TXT")), std::vector<std::string>{app.str() + "/stopped.txt"});
+}
+
+TEST(ShellAnalysisRun, AViewerThatCannotStartTakesTheErrorPathWithTheNameInUpperCase) {
+    TempDir app;
+    app.write("Open9.txt", Example("swiss_open_44.txt"));
+    RecordedMessages messages;
+    RecordingObserver observer;
+    observer.viewerStarts = false;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = app.str() + "/Open9.txt";
+    inputs.appPath = app.str();
+    EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Failed);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file OPEN9.TXT"});
+
+    // In all-files mode the listing is exhausted by then: the name is empty.
+    RecordedMessages batchMessages;
+    AnalysisRequest request = BatchRequest(app.str(), app.str());
+    EXPECT_EQ(RunAnalysis(session, request, batchMessages, observer).outcome, RunOutcome::Failed);
+    EXPECT_EQ(batchMessages.shown, std::vector<std::string>{"Error trying to open file "});
+}
+
+TEST(ShellAnalysisRun, AWalkRootThatIsAFileIsAnErrorOfTheRunAndNothingIsShown) {
+    TempDir app;
+    app.write("plain", "x");
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = app.str() + "/plain/r9.txt";
+    inputs.allFiles = true;
+    inputs.selection = Selection::FromIds({11});
+    inputs.appPath = app.str();
+    EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Failed);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file R9.TXT"});
+    EXPECT_TRUE(observer.shownReports.empty());
+}
+
+TEST(ShellAnalysisRun, ASecondRunDoesNotStartWhileOneIsInProgress) {
+    AnalysisSession session;
+    session.running = true;
+    RecordedMessages messages;
+    RecordingObserver observer;
+    TempDir app;
+    AnalysisRequest request = BatchRequest(app.str(), app.str());
+    EXPECT_EQ(RunAnalysis(session, request, messages, observer).outcome, RunOutcome::AlreadyRunning);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(app.path() / "TIEBREAK.TXT"));
+}
+
+// --- all-files runs ---
+
+// R with children A and B, A with A1 and A2, A1 with X, B with B1; one crosstable in each.
+void MakeOrderTree(const TempDir& tree) {
+    const std::string swiss = Example("swiss_open_44.txt");
+    for (const char* file : {"R/B/B1/b1.txt", "R/A/A2/a2.txt", "R/A/A1/X/x.txt", "R/A/A1/a1.txt", "R/B/b.txt",
+                             "R/A/a.txt", "R/r.txt"}) {
+        tree.write(file, swiss);
+    }
+}
+
+TEST(ShellAnalysisRun, FilesAreAnalysedInDirectoryWalkOrder) {
+    TempDir tree;
+    MakeOrderTree(tree);
+    TempDir out;
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    const std::string r = tree.str() + "/R";
+    const RunResult result = RunAnalysis(session, BatchRequest(r, out.str()), messages, observer);
+    EXPECT_EQ(result.outcome, RunOutcome::Completed);
+    EXPECT_EQ(result.filesAnalysed, 7);
+    const std::string report = ReadWhole(out.path() / "TIEBREAK.TXT");
+    EXPECT_EQ(HeaderLines(report), (std::vector<std::string>{r + "/r.txt", r + "/A/a.txt", r + "/B/b.txt",
+                                                             r + "/A/A1/a1.txt", r + "/A/A2/a2.txt",
+                                                             r + "/A/A1/X/x.txt", r + "/B/B1/b1.txt"}));
+    EXPECT_NE(report.find("\r\nTotal statistics for all 7 files:\r\n"), std::string::npos);
+    EXPECT_EQ(observer.started.front(), "1/7 " + r + "/r.txt");
+    EXPECT_EQ(observer.finished, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(observer.shownReports.size(), 1U);
+}
+
+TEST(ShellAnalysisRun, ABatchOfOneFileEndsWithItsTotals) {
+    TempDir tree;
+    tree.write("r9.txt", Example("swiss_open_44.txt"));
+    tree.write("tiebreak.txt", "an old report in the tree");
+    tree.write("locked.txt", Example("swiss_open_44.txt"));
+    MakeReadOnly(tree.path() / "locked.txt");
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    const RunResult result = RunAnalysis(session, BatchRequest(tree.str(), tree.str()), messages, observer);
+    ASSERT_EQ(result.outcome, RunOutcome::Completed);
+    const std::vector<std::string> lines = Lines(ReadWhole(tree.path() / "TIEBREAK.TXT"));
+    ASSERT_GE(lines.size(), 8U);
+    EXPECT_EQ(lines[0], "Analyzing input file: " + tree.str() + "/r9.txt");
+    // Buchholz then Most Wins, as selected; the block's figures are the file's own counters.
+    const auto title = std::find(lines.begin(), lines.end(), "Total statistics for all 1 files:");
+    ASSERT_NE(title, lines.end());
+    EXPECT_EQ(*(title - 4), "");
+    EXPECT_EQ(*(title - 3), "1. Buchholz");
+    EXPECT_EQ(*(title - 2), "2. Most Wins");
+    EXPECT_EQ(*(title - 1), "");
+    const std::string expected = BatchTotalsText(Selection::FromIds({11, 3}), result.totals, 1);
+    const std::string report = ReadWhole(tree.path() / "TIEBREAK.TXT");
+    EXPECT_EQ(report.substr(report.size() - expected.size()), expected);
+    EXPECT_GT(result.totals.TotalPredicted + result.totals.TotalNotPredicted, 0);
+}
+
+TEST(ShellAnalysisRun, CancellingBetweenFilesKeepsTheFilesDoneWithoutTotals) {
+    TempDir tree;
+    MakeOrderTree(tree);
+    TempDir out;
+    for (unsigned jobs : {1U, 2U}) {
+        SCOPED_TRACE(jobs);
+        RecordedMessages messages;
+        RecordingObserver observer;
+        observer.cancelAfter = 2;
+        AnalysisSession session;
+        const RunResult result = RunAnalysis(session, BatchRequest(tree.str() + "/R", out.str(), jobs), messages, observer);
+        EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
+        EXPECT_EQ(result.filesAnalysed, 2);
+        const std::string report = ReadWhole(out.path() / "TIEBREAK.TXT");
+        EXPECT_EQ(HeaderLines(report).size(), 2U);
+        EXPECT_EQ(report.find("Total statistics"), std::string::npos);
+        EXPECT_TRUE(observer.shownReports.empty());
+        EXPECT_FALSE(session.running);
+    }
+}
+
+// A tree of good Swiss files in three notations, round robins, stopped files, a file without
+// players and a wrong opponent, spread over nested directories.
+void MakeMixedTree(const TempDir& tree) {
+    const std::vector<std::pair<std::string, std::string>> kinds{
+        {"swiss", Example("swiss_open_44.txt")},       {"colon", Example("club_colon.txt")},
+        {"ncr", Example("club_number_colour_result.txt")}, {"snc", Example("club_sign_number_colour.txt")},
+        {"rr", Example("round_robin_8.txt")},          {"drr", Example("double_round_robin_4.txt")},
+        {"stopped", Fixture("shell_stopped.txt")},     {"nodata", Fixture("shell_no_data.txt")},
+        {"wrongopp", Fixture("shell_wrong_opponent.txt")}};
+    size_t shift = 0;
+    for (const char* dir : {"", "a/", "a/b/", "c/", "c/d/e/"}) {
+        // The kinds rotate from one directory to the next, so every worker sees different neighbours.
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const auto& [kind, bytes] = kinds[(i + shift) % kinds.size()];
+            tree.write(std::string(dir) + std::to_string(i) + "_" + kind + ".txt", bytes);
+        }
+        shift += 4;
+    }
+}
+
+TEST(ShellAnalysisRun, TwoJobsWriteTheReportAndMessagesOfOne) {
+    TempDir tree;
+    MakeMixedTree(tree);
+    for (const std::vector<int>& ids : {std::vector<int>{11, 3}, std::vector<int>{2, 21, 20, 19, 6, 13}}) {
+        std::vector<std::string> reports, messageLists;
+        std::vector<RunResult> results;
+        for (unsigned jobs : {1U, 2U, 3U}) {
+            TempDir out;
+            RecordedMessages messages;
+            RecordingObserver observer;
+            AnalysisSession session;
+            AnalysisRequest request = BatchRequest(tree.str(), out.str(), jobs);
+            request.selection = Selection::FromIds(ids);
+            results.push_back(RunAnalysis(session, request, messages, observer));
+            reports.push_back(ReadWhole(out.path() / "TIEBREAK.TXT"));
+            std::string joined;
+            for (const std::string& text : messages.shown) joined += text + "\n";
+            messageLists.push_back(joined);
+            EXPECT_EQ(observer.finished.size(), 45U);
+        }
+        EXPECT_EQ(results[0].outcome, RunOutcome::Completed);
+        EXPECT_EQ(results[0].filesAnalysed, 45);
+        EXPECT_GT(results[0].filesStopped, 0);
+        EXPECT_NE(reports[0].find("Total statistics for all 45 files:"), std::string::npos);
+        for (size_t i = 1; i < reports.size(); ++i) {
+            EXPECT_EQ(reports[i], reports[0]);
+            EXPECT_EQ(messageLists[i], messageLists[0]);
+            EXPECT_EQ(results[i].filesStopped, results[0].filesStopped);
+            EXPECT_EQ(results[i].totals.TotalPredicted, results[0].totals.TotalPredicted);
+            EXPECT_EQ(results[i].totals.TotalDraws, results[0].totals.TotalDraws);
+        }
+    }
+}
+
+TEST(ShellAnalysisRun, TheWindowModelCarriesOverBetweenRunsOfOneSession) {
+    // A single-file run uses the session's model; a second session starts from an empty one.
+    TempDir app;
+    app.write("r9.txt", Example("swiss_open_44.txt"));
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = app.str() + "/r9.txt";
+    inputs.appPath = app.str();
+    ASSERT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Completed);
+    EXPECT_EQ(session.worker.model->PlayerCount, 44);
+}
+
+}  // namespace
+}  // namespace tiebreak
