@@ -1,12 +1,40 @@
 // Build tool: renders the user manual (Markdown) into a PDF with Qt's own PDF writer.
 // Usage: tiebreak-manual-pdf SOURCE.md OUTPUT.pdf
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <cstdio>
+#include <utility>
+
+namespace {
+
+// Pictures named in the text are files beside the source. Printing lays out a copy of the
+// document, which asks this one for its pictures.
+class ManualDocument : public QTextDocument {
+public:
+    explicit ManualDocument(QDir sourceDir) : sourceDir_(std::move(sourceDir)) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type == QTextDocument::ImageResource && name.isRelative()) {
+            const QImage image(sourceDir_.filePath(name.path()));
+            if (!image.isNull()) return image;
+        }
+        return QTextDocument::loadResource(type, name);
+    }
+
+private:
+    QDir sourceDir_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // No display is needed to lay out text.
@@ -21,7 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    QTextDocument document;
+    ManualDocument document(QFileInfo(source.fileName()).absoluteDir());
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
     document.setDefaultFont(font);
