@@ -302,6 +302,34 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    void closingDuringABatchStopsItThenCloses() {
+        QDir(dir_).mkpath("events");
+        WriteFile(dir_ + "/events/a.txt", "no player line here\r\n");
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/events/b.txt"));
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/swiss_open_44.txt", dir_ + "/events/c.txt"));
+        WriteFile(dir_ + "/editor", "");
+        Settings(("Editor=" + dir_ + "/editor\r\nBuchholz=1\r\n").toUtf8());
+        auto w = Open();
+        w->txtFile->setText(dir_ + "/events/a.txt");
+        Click(w->chkAllFiles);
+        bool closedDuringRun = false;
+        messages_.onShow = [&](const std::string&) {
+            if (closedDuringRun) return;
+            closedDuringRun = true;
+            w->windowHandle()->close();
+            QVERIFY(w->isVisible());  // the batch is still going
+        };
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QVERIFY(closedDuringRun);
+        QVERIFY(!w->isVisible());
+        QVERIFY(ReadFile(dir_ + "/TIEBREAK.INI").contains("\r\nBuchholz=1\r\n"));
+        const QByteArray report = ReadFile(dir_ + "/TIEBREAK.TXT");
+        QVERIFY(report.contains("a.txt"));
+        QVERIFY(!report.contains("c.txt"));
+        QVERIFY(!report.contains("Total statistics"));
+        QVERIFY(processes_.log.empty());  // a stopped batch shows no report
+    }
+
     void exitAndCloseBoxWriteTheSameSettings() {
         auto first = Open();
         Click(first->tiebreakBox(Buchholz));
@@ -345,6 +373,24 @@ private slots:
             "start /opt/reader/pdfview [" + (dir_ + "/Kalveron Tiebreak tool User Manual.pdf").toStdString() + "]";
         QCOMPARE(processes_.log, (std::vector<std::string>{start, "close /opt/reader/pdfview", start}));
         QVERIFY(messages_.shown.empty());
+    }
+
+    void installedProgramFindsTheManualInTheSharedDocuments() {
+        QDir(dir_).mkpath("bin");
+        QDir(dir_).mkpath("share/doc/tiebreak");
+        const QString manual = dir_ + "/share/doc/tiebreak/Kalveron Tiebreak tool User Manual.pdf";
+        WriteFile(manual, "%PDF");
+        Settings("AcrobatReader=/usr/bin/pdf\r\n");
+        WindowSetup setup;
+        setup.programFile = QCoreApplication::applicationFilePath();
+        setup.appPath = dir_ + "/bin";
+        setup.settingsDirectory = dir_;
+        setup.messages = &messages_;
+        setup.keyStore = &keys_;
+        setup.processes = &processes_;
+        MainWindow w(setup);
+        QTest::mouseClick(w.picHelp, Qt::LeftButton);
+        QCOMPARE(processes_.log, std::vector<std::string>{"start /usr/bin/pdf [" + manual.toStdString() + "]"});
     }
 
     void helpWithoutReaderShowsTheMessage() {
