@@ -178,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"NothingStored", "", {}}),
     [](const testing::TestParamInfo<ReplayCase>& param) { return param.param.name; });
 
+TEST(ShellSelection, AReplayWithoutAWindowGivesTheSameOrder) {
+    for (const ReplayCase& c : {ReplayCase{"", "Koya=3\r\nBuchholz=7\r\n", {Koya, Buchholz}},
+                                ReplayCase{"", "Buchholz=2\r\nKalveron=2\r\nZermelo=1\r\n", {Zermelo, Kalveron, Buchholz}}}) {
+        Settings settings;
+        ApplySettingsText(settings, c.settingsFile);
+        const Selection replayed = ReplayStoredSelection(settings);
+        EXPECT_EQ(Order(replayed), c.expectedOrder);
+        EXPECT_EQ(settings.selection.SelectedCount, 0);  // the settings themselves are not changed
+    }
+}
+
 TEST(ShellSelection, APositionAbove22IsKeptAsStoredWithoutATick) {
     Settings settings;
     ApplySettingsText(settings, "Zermelo=23\r\n");

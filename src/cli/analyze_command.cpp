@@ -1,14 +1,22 @@
 #include "cli/analyze_command.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "cli/batch_console.h"
 #include "cli/cli_support.h"
 #include "model/read_input_file.h"
 #include "report/report_file.h"
+#include "shell/analysis_run.h"
+#include "shell/settings_file.h"
+#include "shell/tiebreak_selection.h"
 
 namespace tiebreak::cli {
 
@@ -18,7 +26,75 @@ struct AnalyzeOptions {
     AnalysisOptions analysis;
     std::string output = "TIEBREAK.TXT";
     std::string file;
+    bool allFiles = false;
+    std::string settingsFile;
+    unsigned jobs = 0;  // 0: one per core
+    bool quiet = false;
+    // Whether these were given on the command line, where they take precedence over --settings.
+    bool tiebreaksGiven = false;
+    bool roundsToCutGiven = false;
 };
+
+// The selection and the reader's options: from --settings when given, then the options given on the
+// command line (-t replaces the stored selection; --rounds-to-cut replaces the stored value; the
+// unplayed option is on when either turns it on).
+void ResolveSettings(const AnalyzeOptions& options, Selection& selection, ReadOptions& readOptions) {
+    selection = SelectionFromNames(options.analysis.tiebreaks);
+    readOptions.RoundsToCutText = options.analysis.roundsToCut;
+    readOptions.UnplayedAsAverage = options.analysis.unplayedAverage;
+    if (options.settingsFile.empty()) return;
+    Settings settings;
+    if (!ReadSettingsFile(settings, options.settingsFile)) {
+        throw CLI::ValidationError("--settings", "cannot read the settings file '" + options.settingsFile + "'");
+    }
+    if (!options.tiebreaksGiven) selection = ReplayStoredSelection(settings);
+    // A stored 0 means not set: the rounds-to-cut box then keeps its text "2".
+    if (!options.roundsToCutGiven && settings.RoundsToCutSetting != 0) {
+        readOptions.RoundsToCutText = std::to_string(settings.RoundsToCutSetting);
+    }
+    readOptions.UnplayedAsAverage = readOptions.UnplayedAsAverage || settings.UnplayedUseAverage;
+}
+
+// The directory to walk and the file-name part: a directory is walked itself, a file in its directory.
+SplitPath WalkedPath(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::string directory = path;
+        while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+        return {directory, std::string()};
+    }
+    const auto [directory, name] = SplitInputPath(path);
+    return {directory, name};
+}
+
+int RunAllFiles(const AnalyzeOptions& options) {
+    AnalysisRequest request;
+    ResolveSettings(options, request.selection, request.options);
+    const SplitPath walked = WalkedPath(options.file);
+    request.directory = walked.directory;
+    request.fileName = walked.fileName;
+    request.allFiles = true;
+    if (options.output == "-") {
+        request.reportStream = stdout;
+    } else {
+        request.reportPath = options.output;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    request.jobs = options.jobs != 0 ? options.jobs : (cores != 0 ? cores : 1);
+
+    BatchConsole console("tiebreak analyze", !options.quiet && isatty(STDERR_FILENO) == 1);
+    AnalysisSession session;
+    const RunResult result = RunAnalysis(session, request, console, console);
+    console.Finish();
+    switch (result.outcome) {
+        case RunOutcome::Completed:
+            return result.filesStopped > 0 ? ExitFileStopped : ExitOk;
+        case RunOutcome::NoTieMethod:
+            return ExitUsage;
+        default:
+            return ExitRunFailed;
+    }
+}
 
 std::string UpperCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -31,10 +107,10 @@ std::string BaseName(const std::string& path) {
 }
 
 int RunAnalyze(const AnalyzeOptions& options) {
-    const Selection selection = SelectionFromNames(options.analysis.tiebreaks);
+    if (options.allFiles) return RunAllFiles(options);
+    Selection selection;
     ReadOptions readOptions;
-    readOptions.RoundsToCutText = options.analysis.roundsToCut;
-    readOptions.UnplayedAsAverage = options.analysis.unplayedAverage;
+    ResolveSettings(options, selection, readOptions);
     StderrMessages messages(options.file);
 
     // The report is created before the file is read, so an unwritable report stops the run early.
@@ -80,15 +156,45 @@ int RunAnalyze(const AnalyzeOptions& options) {
 
 void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<AnalyzeOptions>();
-    CLI::App* command = app.add_subcommand("analyze", "Analyse one crosstable file and write its tiebreak report");
+    CLI::App* command = app.add_subcommand(
+        "analyze", "Analyse one crosstable file, or with --all-files every *.txt file of a directory tree, and "
+                   "write the tiebreak report");
     AddAnalysisOptions(*command, options->analysis);
     command->add_option("-o,--output", options->output, "Report file (default TIEBREAK.TXT; '-' for stdout)")
         ->type_name("FILE");
-    command->add_option("FILE", options->file, "Crosstable file")->required();
+    command->add_flag("--all-files", options->allFiles,
+                      "Analyse every eligible *.txt file of the tree below PATH (a directory, or a file whose "
+                      "directory is walked) and end the report with the totals; needs at least one -t or a "
+                      "selection from --settings");
+    command->add_option("--settings", options->settingsFile,
+                        "Take the selection, the rounds to cut and the unplayed option from a TIEBREAK.INI file; "
+                        "-t and --rounds-to-cut given as well replace its values")
+        ->type_name("FILE");
+    command->add_option("-j,--jobs", options->jobs,
+                        "Worker threads of an all-files run (default: the number of cores); the report is the "
+                        "same for any number")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    command->add_flag("-q,--quiet", options->quiet, "No progress line on a terminal during an all-files run");
+    command->add_option("PATH", options->file, "Crosstable file, or with --all-files the directory to walk")
+        ->required();
     command->footer(
-        "Exit codes: 0 the file was read and reported, 1 the file was stopped by a check or a parse error (its "
-        "report section is still written) or its report failed, 2 usage error, 3 the report could not be written.");
-    command->callback([options, &exitCode] { exitCode = RunAnalyze(*options); });
+        "Files of a tree are taken directory by directory (the start, its subdirectories, then the subtree of each "
+        "in turn), names in byte order; hidden, read-only and TIEBREAK.TXT files are passed over.\n"
+        "Exit codes: 0 all files read, 1 some file stopped by a check or a parse error (its report section is "
+        "still written) or its report failed, 2 usage error, 3 the run itself failed (the report could not be "
+        "written or the tree not listed).");
+    command->callback([options, command, &exitCode] {
+        options->tiebreaksGiven = command->count("--tiebreak") > 0;
+        options->roundsToCutGiven = command->count("--rounds-to-cut") > 0;
+        if (options->allFiles) {
+            std::error_code error;
+            if (!std::filesystem::exists(options->file, error)) {
+                throw CLI::ValidationError("PATH", "no such file or directory: " + options->file);
+            }
+        }
+        exitCode = RunAnalyze(*options);
+    });
 }
 
 }  // namespace tiebreak::cli

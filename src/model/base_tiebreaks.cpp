@@ -1,5 +1,6 @@
 #include "model/base_tiebreaks.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tiebreak {
@@ -17,35 +18,42 @@ double Points(int16_t result) { return result == ResultWin ? 1.0 : result == Res
 int BeforeRounds(const TournamentModel& m) { return m.RoundCount - m.RoundsToCut; }
 
 // The win-order list: pairs (result code, opponent score) ordered by opponent score, then by
-// result code; a pair whose code is 0 is a free position that a later pair may take.
+// result code; a pair whose code is 0 is a free position that a later pair may take. A round
+// without an entry makes the pair (0, 0), the same as an untouched position, so only the first
+// `used` positions can differ from (0, 0) and scans and shifts stop there.
 struct WinOrder {
     std::array<int16_t, MaxRounds + 2> code{};
     std::array<double, MaxRounds + 2> score{};
     int size = 0;
+    int used = 0;
 
     void Reset(int positions) {
-        size = positions;
-        for (int k = 1; k <= positions; ++k) {
+        for (int k = 1; k <= used; ++k) {
             code[static_cast<size_t>(k)] = 0;
             score[static_cast<size_t>(k)] = 0;
         }
+        size = positions;
+        used = 0;
     }
 
     void Place(int16_t resultCode, double opponentScore) {
-        for (int k = 1; k <= size; ++k) {
+        const int last = std::min(used + 1, size);
+        for (int k = 1; k <= last; ++k) {
             const auto slot = static_cast<size_t>(k);
             if (code[slot] == 0) {
                 code[slot] = resultCode;
                 score[slot] = opponentScore;
+                used = std::max(used, k);
                 return;
             }
             if (score[slot] > opponentScore || (score[slot] == opponentScore && code[slot] > resultCode)) {
-                for (int j = size; j > k; --j) {
+                for (int j = last; j > k; --j) {
                     code[static_cast<size_t>(j)] = code[static_cast<size_t>(j - 1)];
                     score[static_cast<size_t>(j)] = score[static_cast<size_t>(j - 1)];
                 }
                 code[slot] = resultCode;
                 score[slot] = opponentScore;
+                used = last;
                 return;
             }
         }
@@ -54,7 +62,7 @@ struct WinOrder {
     // The sum of the positions that hold a win.
     int WinPositionSum() const {
         int sum = 0;
-        for (int k = 1; k <= size; ++k) {
+        for (int k = 1; k <= used; ++k) {
             if (code[static_cast<size_t>(k)] == ResultWin) sum += k;
         }
         return sum;
@@ -131,7 +139,7 @@ void CalcWinbonusFinal(TournamentModel& m) {
             order.Place(m.GameResult(r, p), m.AdjustedScore(StageAfter, m.Opponent(r, p)));
         }
         std::string& text = m.SortedResultText[static_cast<size_t>(p)];
-        for (int k = 1; k <= order.size; ++k) {
+        for (int k = 1; k <= order.used; ++k) {
             const int16_t code = order.code[static_cast<size_t>(k)];
             if (code == ResultWin) text += '1';
             if (code == ResultDraw) text += '\xBD';

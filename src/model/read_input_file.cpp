@@ -1,5 +1,6 @@
 #include "model/read_input_file.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,16 @@ constexpr char kHalf = '\xBD';  // the half-point sign in Windows-1252
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsColourLetter(char c) { return c == 'W' || c == 'B' || c == 'w' || c == 'b'; }
+// Characters at which no scan rule can start a token or keep a pending number.
+constexpr std::array<bool, 256> MakePlainTable() {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c) plain[static_cast<size_t>(c)] = true;
+    for (unsigned char c : std::string_view("0123456789 :wbWB+-=<>*")) plain[c] = false;
+    return plain;
+}
+constexpr std::array<bool, 256> kPlain = MakePlainTable();
+bool IsPlainCharacter(char c) { return kPlain[static_cast<unsigned char>(c)]; }
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string Trimmed(std::string_view text) {
@@ -118,6 +129,13 @@ void Reader::ScanPlayerLine() {
 
     for (size_t i = 0; i < len; ++i) {
         const char c0 = line[i];
+        if (IsPlainCharacter(c0)) {
+            // No rule starts at this character; only a pending number ends here.
+            hasPending_ = false;
+            pending_ = 0;
+            continue;
+        }
+        if (c0 == 'W' || c0 == 'B') continue;  // keeps the pending number, starts no token
         const char c1 = at(i + 1);
         const char c2 = at(i + 2);
         const char c3 = at(i + 3);

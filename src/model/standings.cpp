@@ -1,5 +1,8 @@
 #include "model/standings.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "methods/catalogue.h"
 #include "methods/selected_methods.h"
 
@@ -27,21 +30,48 @@ void BuildByInsertion(TournamentModel& m, int s, int list, Beats beats) {
 }  // namespace
 
 void BuildKalveronStanding(TournamentModel& m) {
-    BuildByInsertion(m, StageAfter, ListKalveron, [&m](int p, int e) {
+    // Literal insertion (the rule is not an ordering, so the insertion order matters), on
+    // contiguous copies of the values kept in list order so that the scan runs over plain arrays.
+    const int n = m.PlayerCount;
+    std::vector<double> score, kalveron, buchholz;
+    std::vector<int16_t> player;
+    score.reserve(static_cast<size_t>(n));
+    kalveron.reserve(static_cast<size_t>(n));
+    buchholz.reserve(static_cast<size_t>(n));
+    player.reserve(static_cast<size_t>(n));
+    for (int p = 1; p <= n; ++p) {
+        const double sp = m.Score(StageAfter, p);
         const double kp = m.TieValue(StageAfter, IdKalveron, p);
-        const double ke = m.TieValue(StageAfter, IdKalveron, e);
-        return (m.Score(StageAfter, e) <= m.Score(StageAfter, p) && ke < kp) ||
-               (ke == kp && m.TieValue(StageAfter, IdBuchholz, e) < m.TieValue(StageAfter, IdBuchholz, p));
-    });
+        const double bp = m.TieValue(StageAfter, IdBuchholz, p);
+        size_t k = 0;
+        const size_t listed = player.size();
+        while (k < listed && !((score[k] <= sp && kalveron[k] < kp) || (kalveron[k] == kp && buchholz[k] < bp))) ++k;
+        const auto at = static_cast<std::ptrdiff_t>(k);
+        score.insert(score.begin() + at, sp);
+        kalveron.insert(kalveron.begin() + at, kp);
+        buchholz.insert(buchholz.begin() + at, bp);
+        player.insert(player.begin() + at, static_cast<int16_t>(p));
+    }
+    for (int k = 1; k <= n; ++k) m.RankList(StageAfter, ListKalveron, k) = player[static_cast<size_t>(k - 1)];
 }
 
 void BuildBuchholzStanding(TournamentModel& m) {
-    BuildByInsertion(m, StageBefore, ListBuchholz, [&m](int p, int e) {
-        const double sp = m.Score(StageBefore, p);
-        const double se = m.Score(StageBefore, e);
-        return se < sp ||
-               (se == sp && m.TieValue(StageBefore, IdBuchholz, e) < m.TieValue(StageBefore, IdBuchholz, p));
+    // Score, then Buchholz, is a strict ordering: insertion in number order is a stable sort.
+    const int n = m.PlayerCount;
+    struct Entry {
+        double score;
+        double buchholz;
+        int16_t player;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(n));
+    for (int p = 1; p <= n; ++p) {
+        entries.push_back({m.Score(StageBefore, p), m.TieValue(StageBefore, IdBuchholz, p), static_cast<int16_t>(p)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& e) {
+        return e.score < p.score || (e.score == p.score && e.buchholz < p.buchholz);
     });
+    for (int k = 1; k <= n; ++k) m.RankList(StageBefore, ListBuchholz, k) = entries[static_cast<size_t>(k - 1)].player;
 }
 
 uint8_t LaterSelectedTiebreak(const Selection& selection, uint8_t current, uint8_t candidate) {

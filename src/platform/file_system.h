@@ -21,7 +21,15 @@ enum class ListingStatus {
 // The entries of `directory` ("" is the root) other than "." and "..", in byte order of their names.
 ListingStatus ListDirectory(const std::string& directory, std::vector<DirectoryEntry>& entries);
 
+// Which file a path leads to: two paths with the same identity are the same file.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct FileAttributes {
+    FileIdentity identity;
     bool exists = false;
     bool isDirectory = false;     // after following symbolic links
     bool isOrdinaryFile = false;  // a regular file, after following symbolic links
@@ -30,6 +38,9 @@ struct FileAttributes {
 
 // The attributes of the file a path leads to (symbolic links followed).
 FileAttributes GetFileAttributes(const std::string& path);
+
+// The identity of an open file.
+FileIdentity IdentityOfOpenFile(int descriptor);
 
 // The directory of the running program: no trailing '/', except the root "/".
 std::string ProgramDirectory();

@@ -92,7 +92,8 @@ bool IsAnalysedEntry(const std::string& directory, const std::string& name) {
     return UpperCase(name) != ReportFileName;
 }
 
-BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName) {
+BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName,
+                         const FileIdentity& report) {
     BatchPlan plan;
     std::vector<DirectoryEntry> entries;
     for (size_t k = 0; k < directoryList.size(); ++k) {
@@ -104,9 +105,9 @@ BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const st
             break;
         }
         for (const DirectoryEntry& entry : entries) {
-            if (!entry.isDirectory && IsAnalysedEntry(directory, entry.name)) {
-                plan.files.push_back({directory, entry.name});
-            }
+            if (entry.isDirectory || !IsAnalysedEntry(directory, entry.name)) continue;
+            if (report.inode != 0 && GetFileAttributes(JoinPath(directory, entry.name)).identity == report) continue;
+            plan.files.push_back({directory, entry.name});
         }
     }
     return plan;
@@ -155,16 +156,22 @@ namespace {
 // the run itself.
 class ReportWriter {
 public:
-    explicit ReportWriter(const std::string& path) {
-        std::remove(path.c_str());
-        file_ = std::fopen(path.c_str(), "wb");
+    explicit ReportWriter(const AnalysisRequest& request) {
+        if (request.reportStream != nullptr) {
+            file_ = request.reportStream;
+            owned_ = false;
+            return;
+        }
+        std::remove(request.reportPath.c_str());
+        file_ = std::fopen(request.reportPath.c_str(), "wb");
         if (file_ == nullptr) throw RunError{};
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+        identity_ = IdentityOfOpenFile(fileno(file_));
     }
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
     ~ReportWriter() {
-        if (file_ != nullptr) std::fclose(file_);
+        if (file_ != nullptr && owned_) std::fclose(file_);
     }
     void Write(const std::string& text) {
         if (text.empty()) return;
@@ -173,11 +180,15 @@ public:
     void Close() {
         std::FILE* file = file_;
         file_ = nullptr;
-        if (std::fclose(file) != 0) throw RunError{};
+        const bool failed = owned_ ? std::fclose(file) != 0 : (std::fflush(file) != 0 || std::ferror(file) != 0);
+        if (failed) throw RunError{};
     }
+    const FileIdentity& identity() const { return identity_; }
 
 private:
     std::FILE* file_ = nullptr;
+    bool owned_ = true;
+    FileIdentity identity_;
 };
 
 class RecordingMessages : public Messages {
@@ -404,14 +415,14 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
         result.outcome = RunOutcome::NoTieMethod;
         return result;
     }
-    if (OutputFileInUse(request.reportPath)) {
+    if (request.reportStream == nullptr && OutputFileInUse(request.reportPath)) {
         messages.show(std::string(OutputInUseMessage));
         result.outcome = RunOutcome::OutputFileInUse;
         return result;
     }
     std::string currentName = request.fileName;
     try {
-        ReportWriter report(request.reportPath);
+        ReportWriter report(request);
         RunState state(request, messages, observer, report, result, currentName);
         if (!request.allFiles) {
             const std::vector<BatchFile> one{{request.directory, request.fileName}};
@@ -419,7 +430,7 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
         } else {
             std::vector<std::string> directoryList;
             CollectDirectories(WalkRoot(request.directory), directoryList);
-            const BatchPlan plan = ListBatchFiles(directoryList, request.fileName);
+            const BatchPlan plan = ListBatchFiles(directoryList, request.fileName, report.identity());
             const size_t count = std::min(plan.files.size(), static_cast<size_t>(MaxBatchFiles));
             const unsigned jobs = static_cast<unsigned>(std::min<size_t>(std::max(request.jobs, 1U), count));
             const bool completed = jobs <= 1 ? state.RunInOrder(session.worker, plan.files, count)
@@ -441,7 +452,8 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
             report.Write(BatchTotalsText(request.selection, result.totals, result.filesAnalysed));
         }
         report.Close();
-        if (!observer.showReport(request.reportPath)) throw RunError{};
+        const std::string shownPath = request.reportStream == nullptr ? request.reportPath : std::string();
+        if (!observer.showReport(shownPath)) throw RunError{};
     } catch (const RunError&) {
         messages.show(std::string(RunErrorMessage) + UpperCase(currentName));
         result.outcome = RunOutcome::Failed;

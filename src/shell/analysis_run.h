@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "methods/method_workspace.h"
 #include "model/read_input_file.h"
 #include "model/tournament_model.h"
+#include "platform/file_system.h"
 #include "report/report_file.h"
 
 namespace tiebreak {
@@ -66,6 +68,9 @@ struct AnalysisRequest {
     std::string fileName;   // the bare name; in all-files mode only named in the error message
     bool allFiles = false;
     std::string reportPath;  // the full path of TIEBREAK.TXT
+    // When set, the report goes to this open stream instead (the command line's stdout): it is
+    // neither deleted, created nor closed, and showReport is given an empty path.
+    std::FILE* reportStream = nullptr;
     Selection selection;
     ReadOptions options;
     unsigned jobs = 1;       // worker threads of a batch; 1 analyses on the calling thread
@@ -152,7 +157,9 @@ struct BatchPlan {
     std::vector<BatchFile> files;
     std::optional<std::string> failureName;
 };
-BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName);
+// `report` is the identity of the report being written, which is never read as a crosstable.
+BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName,
+                         const FileIdentity& report = {});
 
 // The batch totals block, every line ended by CR LF.
 std::string BatchTotalsText(const Selection& selection, const BatchCounters& totals, int filesAnalysed);

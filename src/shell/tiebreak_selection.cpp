@@ -128,6 +128,37 @@ void RestoreSelection(const SelectionPanel& panel) {
     PutScreenLabels(panel);
 }
 
+namespace {
+
+// Boxes that exist only as their ticks.
+class HeadlessScreen : public SelectionScreen {
+public:
+    explicit HeadlessScreen(Settings& settings) : panel_{settings, *this} {}
+    void setLabel(uint8_t, const std::string&) override {}
+    void setBoxTicked(uint8_t id, bool ticked) override {
+        if (ticked_[id] == ticked) return;
+        ticked_[id] = ticked;
+        TiebreakBoxClicked(panel_, id, ticked);
+    }
+    bool boxTicked(uint8_t id) const override { return ticked_[id]; }
+    void setUnplayedTicked(bool) override {}
+    void setRoundsToCutText(const std::string&) override {}
+    const SelectionPanel& panel() const { return panel_; }
+
+private:
+    SelectionPanel panel_;
+    std::array<bool, TiebreakCount + 1> ticked_{};
+};
+
+}  // namespace
+
+Selection ReplayStoredSelection(const Settings& settings) {
+    Settings copy = settings;
+    HeadlessScreen screen(copy);
+    PutScreenOptions(screen.panel());
+    return copy.selection;
+}
+
 void UnplayedAsAverageClicked(Settings& settings, bool ticked) { settings.UnplayedUseAverage = ticked; }
 
 void RoundsToCutChanged(Settings& settings, std::string_view text) {

@@ -65,6 +65,10 @@ void ClearScreenLabels(const SelectionPanel& panel);
 // The start-up part of the selection: clear the labels, PutScreenOptions, PutScreenLabels.
 void RestoreSelection(const SelectionPanel& panel);
 
+// The ordered selection that start-up rebuilds from the stored positions, without a window (the
+// command line's --settings).
+Selection ReplayStoredSelection(const Settings& settings);
+
 // Click of chkUnplayedAsAverage.
 void UnplayedAsAverageClicked(Settings& settings, bool ticked);
 

@@ -1,0 +1,41 @@
+// Reading a crosstable with the five always-computed tiebreaks and the standings.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "generator.h"
+#include "model/read_input_file.h"
+
+namespace {
+
+class NullMessages : public tiebreak::Messages {
+public:
+    void show(const std::string&) override {}
+};
+
+void BM_ReadInputFile(benchmark::State& state) {
+    tiebreak::GeneratorOptions options;
+    options.players = static_cast<int>(state.range(0));
+    options.rounds = static_cast<int>(state.range(1));
+    options.seed = 7;
+    const std::string text = tiebreak::GenerateTournament(options);
+    auto model = std::make_unique<tiebreak::TournamentModel>();
+    auto workspace = std::make_unique<tiebreak::MethodWorkspace>();
+    const tiebreak::Selection selection;
+    const tiebreak::ReadOptions readOptions;
+    NullMessages messages;
+    const tiebreak::ReadContext context{*model, *workspace, selection, readOptions, messages};
+    for (auto _ : state) {
+        const auto status = tiebreak::ReadInputText(context, text);
+        if (status != tiebreak::ReadStatus::Read) state.SkipWithError("the generated file did not read");
+        benchmark::DoNotOptimize(model->TieValue(2, 1, 1));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+
+BENCHMARK(BM_ReadInputFile)->Args({1000, 11})->Args({320, 100})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+#include "cli/batch_console.h"
+
+#include <cstdio>
+
+namespace tiebreak::cli {
+
+namespace {
+
+// The progress line is redrawn at most this often, so that fast batches do not spend their time on it.
+constexpr std::chrono::milliseconds kRedrawInterval{100};
+constexpr size_t kShownPathLength = 60;
+
+}  // namespace
+
+BatchConsole::BatchConsole(std::string runLabel, bool showProgress)
+    : runLabel_(std::move(runLabel)), messages_(runLabel_), showProgress_(showProgress) {}
+
+BatchConsole::~BatchConsole() { Finish(); }
+
+void BatchConsole::fileStarted(int, int, const std::string& directory, const std::string& fileName) {
+    messages_.setFile(JoinPath(directory, fileName));
+}
+
+void BatchConsole::fileFinished(int index, int count, const std::string& directory, const std::string& fileName) {
+    messages_.setFile(runLabel_);
+    if (!showProgress_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (index != count && lineShown_ && now - lastDrawn_ < kRedrawInterval) return;
+    lastDrawn_ = now;
+    std::string path = JoinPath(directory, fileName);
+    if (path.size() > kShownPathLength) path = "..." + path.substr(path.size() - kShownPathLength + 3);
+    const std::string line =
+        "\r" + std::to_string(index) + "/" + std::to_string(count) + " files  " + path + "\033[K";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    lineShown_ = true;
+}
+
+void BatchConsole::show(const std::string& text) {
+    ClearLine();
+    messages_.show(text);
+}
+
+void BatchConsole::Finish() { ClearLine(); }
+
+void BatchConsole::ClearLine() {
+    if (!lineShown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    lineShown_ = false;
+}
+
+}  // namespace tiebreak::cli

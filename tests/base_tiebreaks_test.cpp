@@ -1,0 +1,120 @@
+#include "model/base_tiebreaks.h"
+
+#include <gtest/gtest.h>
+
+#include "support/model_test_support.h"
+
+namespace tiebreak {
+namespace {
+
+using testing::Analysis;
+using testing::Lines;
+
+constexpr int Kalveron = 1, Berger = 5, Winbonus = 9, Buchholz = 11, Progressive = 17;
+
+TEST(BaseTiebreaksTest, WorkedExampleAtBothStages) {
+    Analysis a;
+    a.ReadFile(TIEBREAK_FIXTURES, "worked_example.txt");
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    const TournamentModel& m = a.m();
+    ASSERT_EQ(m.RoundCount, 4);
+    EXPECT_EQ(m.Score(StageAfter, 1), 2.5);
+    EXPECT_EQ(m.TieValue(StageAfter, Buchholz, 1), 9);
+    EXPECT_EQ(m.TieValue(StageAfter, Berger, 1), 4.75);
+    EXPECT_EQ(m.TieValue(StageAfter, Winbonus, 1), 0.03);
+    EXPECT_EQ(m.TieValue(StageAfter, Kalveron, 1), 0.03 + (18 + 4.75 + 120) / 4.0);
+    EXPECT_DOUBLE_EQ(m.TieValue(StageAfter, Kalveron, 1), 35.7175);
+    EXPECT_EQ(m.TieValue(StageAfter, Progressive, 1), 6.5);
+    EXPECT_EQ(m.SortedResultText[1], "11\xBD" "0");
+
+    EXPECT_EQ(m.Score(StageBefore, 1), 1);
+    EXPECT_EQ(m.TieValue(StageBefore, Buchholz, 1), 2.5);
+    EXPECT_EQ(m.TieValue(StageBefore, Berger, 1), 0.5);
+    EXPECT_EQ(m.TieValue(StageBefore, Winbonus, 1), 0.01);
+    EXPECT_DOUBLE_EQ(m.TieValue(StageBefore, Kalveron, 1), 13.385);
+    EXPECT_EQ(m.TieValue(StageBefore, Progressive, 1), 2);
+}
+
+TEST(BaseTiebreaksTest, KalveronAddsTheWholeIncrementAtOnce) {
+    Analysis a;
+    a.ReadFile(TIEBREAK_FIXTURES, "worked_example.txt");
+    const TournamentModel& m = a.m();
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const double before = m.TieValue(StageBefore, Winbonus, p) +
+                              ((2 * m.TieValue(StageBefore, Buchholz, p) + m.TieValue(StageBefore, Berger, p)) / 4 +
+                               12 * m.Score(StageBefore, p));
+        EXPECT_EQ(m.TieValue(StageBefore, Kalveron, p), before) << p;
+    }
+}
+
+TEST(BaseTiebreaksTest, WinOrderPutsALossBeforeAWinAgainstEqualScores) {
+    // Ann beat Bob in round 1 and lost to Cid in round 2; Bob and Cid end on the same score.
+    Analysis a;
+    a.Read(Lines({"Ann 1500 +W2 -B3", "Bob 1500 -B1 +W4", "Cid 1500 -W4 +W1", "Dan 1500 +B3 -B2"}));
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    EXPECT_EQ(a.m().SortedResultText[1], "01");
+    EXPECT_EQ(a.m().TieValue(StageAfter, Winbonus, 1), 0.02);
+}
+
+TEST(BaseTiebreaksTest, MissingRoundsAreFreePositionsInTheWinOrder) {
+    Analysis a;
+    a.options.RoundsToCutText = "0";
+    a.Read(Lines({"Ann 1500 +W3", "Bob 1500 +BYE +W3", "Cid 1500 -B1 -B2"}));
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    ASSERT_EQ(a.m().RoundCount, 2);
+    // Ann's second round has no entry: its pair (code 0, opponent score 0) goes in front of the
+    // win against Cid (also 0 points), so the win stands at position 2.
+    EXPECT_EQ(a.m().SortedResultText[1], "1");
+    EXPECT_EQ(a.m().TieValue(StageAfter, Winbonus, 1), 0.02);
+    EXPECT_EQ(a.m().TieValue(StageAfter, Buchholz, 1), 0);
+}
+
+TEST(BaseTiebreaksTest, VirtualOpponentDrawsTheRemainingRounds) {
+    // Win, draw, unplayed loss in rounds 1 to 3 of a five-round file.
+    Analysis a;
+    a.Read(Lines({"Ann 1500 +W2 =B3 -BYE +W3 +W2", "Bob 1500 -B1 =W3 +BYE -B3 -B1",
+                  "Cid 1500 +BYE =W1 =B2 +W2 -B1"}));
+    ASSERT_EQ(a.status, ReadStatus::StoppedByCheck);  // round 4 disagrees; the rounds are read
+    EXPECT_EQ(VirtualOpponentScore(a.m(), 1, 2, 5, false), 3.5);
+}
+
+TEST(BaseTiebreaksTest, AverageRuleUsesTheScoreGroupsOpponents) {
+    // Ann and Bob end on 1 point; Ann had a bye in round 2, Bob met Cid (final score 1) there.
+    Analysis a;
+    a.options.UnplayedAsAverage = true;
+    a.Read(Lines({"Ann 1500 -W2 +BYE", "Bob 1500 +B1 -W3", "Cid 1500 -BYE +B2"}));
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    EXPECT_EQ(VirtualOpponentScore(a.m(), 1, 1, 2, true), 1);
+    // Everybody else ends on another score: the virtual opponent rule applies.
+    Analysis b;
+    b.options.UnplayedAsAverage = true;
+    b.Read(Lines({"Ann 1500 -W2 -BYE", "Bob 1500 +B1 +W3", "Cid 1500 +BYE -B2"}));
+    ASSERT_EQ(b.status, ReadStatus::Read);
+    EXPECT_EQ(VirtualOpponentScore(b.m(), 1, 1, 2, true), 1);    // 0 after round 1, then beats Ann
+    EXPECT_EQ(VirtualOpponentScore(b.m(), 3, 0, 2, true), 0.5);  // loses round 1, draws round 2
+}
+
+TEST(BaseTiebreaksTest, UnplayedWinCountsHalfForTheOpponentsBuchholz) {
+    Analysis a;
+    a.options.RoundsToCutText = "0";
+    a.Read(Lines({"Ann 1500 +BYE +W2", "Bob 1500 +BYE -B1"}));
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    EXPECT_EQ(a.m().Score(StageAfter, 1), 2);
+    EXPECT_EQ(a.m().TieValue(StageAfter, Progressive, 1), 3);
+    // Bob's Buchholz: his virtual opponent of round 1 (lost 0, then draws 1 round: 0.5) plus
+    // Ann's adjusted score 1.5.
+    EXPECT_EQ(a.m().TieValue(StageAfter, Buchholz, 2), 0.5 + 1.5);
+}
+
+TEST(BaseTiebreaksTest, BeforeStageWithoutRoundsStaysZero) {
+    Analysis a;
+    a.options.RoundsToCutText = "5";
+    a.Read(Lines({"Ann 1500 +W2 +W2", "Bob 1500 -B1 -B1"}));
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    EXPECT_EQ(a.m().TieValue(StageBefore, Progressive, 1), 0);
+    EXPECT_EQ(a.m().TieValue(StageBefore, Kalveron, 1), 0);
+    EXPECT_EQ(a.m().TieValue(StageAfter, Progressive, 1), 3);
+}
+
+}  // namespace
+}  // namespace tiebreak

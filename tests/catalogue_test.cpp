@@ -1,0 +1,44 @@
+#include "methods/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tiebreak {
+namespace {
+
+TEST(CatalogueTest, TiebreakLabel) {
+    EXPECT_EQ(TiebreakLabel(0), "");
+    EXPECT_EQ(TiebreakLabel(23), "");
+    EXPECT_EQ(TiebreakLabel(1), "[Kalveron]");
+    EXPECT_EQ(TiebreakLabel(16), "[Sum of Opponents' Buchholz]");
+    EXPECT_EQ(TiebreakLabel(7), "[Average Rating]");
+}
+
+TEST(CatalogueTest, EveryIdHasItsOwnEntryAndName) {
+    std::set<std::string_view> names;
+    for (int id = 1; id <= 22; ++id) {
+        const TiebreakInfo* info = FindTiebreak(id);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->id, id);
+        names.insert(info->cliName);
+        EXPECT_EQ(ParseTiebreakId(info->cliName), id);
+        EXPECT_EQ(ParseTiebreakId(std::to_string(id)), id);
+    }
+    EXPECT_EQ(names.size(), 22u);
+    EXPECT_FALSE(ParseTiebreakId("0"));
+    EXPECT_FALSE(ParseTiebreakId("23"));
+    EXPECT_FALSE(ParseTiebreakId("Buchholz"));
+    EXPECT_EQ(FindTiebreak(0), nullptr);
+}
+
+TEST(CatalogueTest, OnlyFiveAreAlwaysComputed) {
+    std::set<int> always;
+    for (int id = 1; id <= 22; ++id) {
+        if (FindTiebreak(id)->alwaysComputed) always.insert(id);
+    }
+    EXPECT_EQ(always, (std::set<int>{1, 5, 9, 11, 17}));
+}
+
+}  // namespace
+}  // namespace tiebreak

@@ -1,0 +1,227 @@
+// `tiebreak analyze --all-files`, `--settings`, `--jobs`, the progress line, `tiebreak list`, help
+// and version, run as a separate process in a scratch directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell_support.h"
+
+namespace tiebreak {
+namespace {
+
+using test::MakeReadOnly;
+using test::ReadWhole;
+using test::TempDir;
+
+const std::string kExamples = TIEBREAK_EXAMPLES;
+const std::string kFixtures = TIEBREAK_FIXTURES;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `tiebreak` with the arguments (shell syntax) in `dir`.
+CliRun Tiebreak(const TempDir& dir, const std::string& arguments) {
+    const std::string command = "cd '" + dir.str() + "' && '" TIEBREAK_CLI "' " + arguments +
+                                " >.stdout 2>.stderr </dev/null";
+    const int status = std::system(command.c_str());
+    CliRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWhole(dir.path() / ".stdout");
+    run.err = ReadWhole(dir.path() / ".stderr");
+    return run;
+}
+
+// The same under a pseudo-terminal, so that stderr is a terminal; returns what the terminal showed.
+std::string OnTerminal(const TempDir& dir, const std::string& arguments) {
+    const std::string inner = "'" TIEBREAK_CLI "' " + arguments + " >/dev/null";
+    const std::string command = "cd '" + dir.str() + "' && script -qec \"" + inner + "\" /dev/null >.terminal";
+    if (std::system(command.c_str()) != 0) return "(failed)";
+    return ReadWhole(dir.path() / ".terminal");
+}
+
+std::string Example(const std::string& name) { return ReadWhole(kExamples + "/" + name); }
+std::string Fixture(const std::string& name) { return ReadWhole(kFixtures + "/" + name); }
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Good Swiss files in three notations, round robins, files stopped by a check, a file without
+// players and a wrong opponent, over nested directories.
+void MakeMixedTree(const TempDir& dir) {
+    const std::vector<std::pair<std::string, std::string>> kinds{
+        {"swiss", Example("swiss_open_44.txt")},          {"colon", Example("club_colon.txt")},
+        {"ncr", Example("club_number_colour_result.txt")}, {"snc", Example("club_sign_number_colour.txt")},
+        {"rr", Example("round_robin_8.txt")},             {"drr", Example("double_round_robin_4.txt")},
+        {"stopped", Fixture("shell_stopped.txt")},        {"nodata", Fixture("shell_no_data.txt")},
+        {"wrongopp", Fixture("shell_wrong_opponent.txt")}};
+    size_t shift = 0;
+    for (const char* sub : {"tree/", "tree/a/", "tree/a/b/", "tree/c/", "tree/c/d/e/"}) {
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const auto& [kind, bytes] = kinds[(i + shift) % kinds.size()];
+            dir.write(std::string(sub) + std::to_string(i) + "_" + kind + ".TXT", bytes);
+        }
+        shift += 2;
+    }
+}
+
+TEST(CliAllFiles, JobsGiveTheReportAndMessagesOfOneJob) {
+    TempDir dir;
+    MakeMixedTree(dir);
+    const CliRun one = Tiebreak(dir, "analyze --all-files tree -t buchholz -t most-wins -t 21 -j 1 -o one.txt");
+    const CliRun two = Tiebreak(dir, "analyze --all-files tree -t buchholz -t most-wins -t 21 --jobs 2 -o two.txt");
+    const CliRun four = Tiebreak(dir, "analyze --all-files tree -t buchholz -t most-wins -t 21 -j 4 -o four.txt");
+    EXPECT_EQ(one.exitCode, 1);  // stopped files
+    EXPECT_EQ(two.exitCode, 1);
+    const std::string report = ReadWhole(dir.path() / "one.txt");
+    EXPECT_NE(report.find("\r\nTotal statistics for all 45 files:\r\n"), std::string::npos);
+    EXPECT_EQ(Count(report, "Analyzing input file: "), 45U);
+    EXPECT_EQ(ReadWhole(dir.path() / "two.txt"), report);
+    EXPECT_EQ(ReadWhole(dir.path() / "four.txt"), report);
+    EXPECT_EQ(two.err, one.err);
+    EXPECT_EQ(four.err, one.err);
+    // Messages carry the file they concern, in file order.
+    EXPECT_NE(one.err.find("tree/4_rr.TXT: RoundRobin determined based on"), std::string::npos) << one.err;
+    EXPECT_LT(one.err.find("tree/6_stopped.TXT: Wrong result in round 1"),
+              one.err.find("tree/a/4_stopped.TXT: Wrong result in round 1"));
+    EXPECT_EQ(one.err.find("\r"), std::string::npos);  // no progress line when stderr is not a terminal
+}
+
+TEST(CliAllFiles, ExitCodes) {
+    TempDir dir;
+    dir.write("good/r.txt", Example("swiss_open_44.txt"));
+    dir.write("good/sub/c.txt", Example("club_colon.txt"));
+    dir.write("bad/r.txt", Example("swiss_open_44.txt"));
+    dir.write("bad/s.txt", Fixture("shell_stopped.txt"));
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string errPart;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"analyze --all-files good -t 11", 0, ""},
+             {"analyze --all-files good/r.txt -t 11", 0, ""},  // a file: its directory is walked
+             {"analyze --all-files bad -t 11", 1, "bad/s.txt: Wrong result in round 1"},
+             {"analyze --all-files good", 2,
+              "You need to select at least one tie method in the screen to be able to process all files!"},
+             {"analyze --all-files good -t nothing", 2, "unknown tiebreak 'nothing'"},
+             {"analyze --all-files missing -t 11", 2, "no such file or directory: missing"},
+             {"analyze --all-files good -t 11 -j 0", 2, ""},
+             {"analyze --all-files good -t 11 --settings none.ini", 2, "cannot read the settings file"},
+             {"analyze --all-files good -t 11 -o nodir/out.txt", 3,
+              "You must avoid using output file TIEBREAK.TXT first!\nDid you open it in Excel?"},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Tiebreak(dir, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+    }
+}
+
+TEST(CliAllFiles, AFileNamesTheDirectoryToWalkAndDashWritesToStdout) {
+    TempDir dir;
+    dir.write("tree/r.txt", Example("club_colon.txt"));
+    const CliRun ok = Tiebreak(dir, "analyze --all-files tree/r.txt -t 11 -o -");
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_EQ(ok.out.rfind("Analyzing input file: tree/r.txt\r\n", 0), 0U);
+    EXPECT_NE(ok.out.find("Total statistics for all 1 files:"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "TIEBREAK.TXT"));
+}
+
+TEST(CliAllFiles, TheReportIsNeverReadAsACrosstable) {
+    TempDir dir;
+    dir.write("r.txt", Example("club_colon.txt"));
+    dir.write("TIEBREAK.TXT", "old report");
+    const CliRun run = Tiebreak(dir, "analyze --all-files . -t 11 -o out.txt");  // out.txt is in the tree
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string report = ReadWhole(dir.path() / "out.txt");
+    EXPECT_EQ(Count(report, "Analyzing input file: "), 1U);
+    EXPECT_EQ(report.rfind("Analyzing input file: ./r.txt\r\n", 0), 0U);
+}
+
+TEST(CliAllFiles, SettingsGiveTheSelectionRoundsToCutAndUnplayedOption) {
+    TempDir dir;
+    dir.write("tree/r.txt", Example("swiss_open_44.txt"));
+    dir.write("order.ini", "mostwins=1\r\nBuchholz=2\r\n");
+    dir.write("nocut.ini", "Buchholz=1\r\nRoundsToCut=0\r\n");
+    dir.write("cut3.ini", "Buchholz=1\r\nROUNDSTOCUT=3\r\n");
+    auto totals = [&](const std::string& arguments) {
+        const CliRun run = Tiebreak(dir, "analyze --all-files tree -o - " + arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments << run.err;
+        return run.out.substr(run.out.find("\r\n\r\n1. "));
+    };
+    const std::string fromFile = totals("--settings order.ini");
+    EXPECT_EQ(fromFile.rfind("\r\n\r\n1. Most Wins\r\n2. Buchholz\r\n\r\n", 0), 0U) << fromFile;
+    EXPECT_EQ(fromFile, totals("-t most-wins -t buchholz"));
+    // -t replaces the stored selection.
+    EXPECT_EQ(totals("--settings order.ini -t sb").rfind("\r\n\r\n1. SB = Neustadtl = Berger\r\n\r\n", 0), 0U);
+    // A stored 0 is "not set": two rounds are cut as by default.
+    EXPECT_EQ(totals("--settings nocut.ini"), totals("-t buchholz"));
+    EXPECT_EQ(totals("--settings cut3.ini"), totals("-t buchholz --rounds-to-cut 3"));
+    EXPECT_NE(totals("--settings cut3.ini"), totals("-t buchholz"));
+    EXPECT_EQ(totals("--settings cut3.ini --rounds-to-cut 2"), totals("-t buchholz"));
+    // Without a cut round nothing can be predicted.
+    EXPECT_NE(totals("-t buchholz --rounds-to-cut 0").find("\r\n   No predictions could be made\r\n"),
+              std::string::npos);
+}
+
+TEST(CliAllFiles, SettingsApplyToASingleFileToo) {
+    TempDir dir;
+    dir.write("r.txt", Example("swiss_open_44.txt"));
+    dir.write("s.ini", "Zermelo=9\r\nMostWins=4\r\n");
+    const CliRun viaSettings = Tiebreak(dir, "analyze r.txt -o - --settings s.ini");
+    const CliRun viaOptions = Tiebreak(dir, "analyze r.txt -o - -t most-wins -t zermelo");
+    EXPECT_EQ(viaSettings.exitCode, 0) << viaSettings.err;
+    EXPECT_EQ(viaSettings.out, viaOptions.out);
+    EXPECT_NE(viaSettings.out.find("\r\n1. Most Wins\r\n2. Zermelo\r\n"), std::string::npos);
+}
+
+TEST(CliAllFiles, AProgressLineOnlyOnATerminalAndNotWhenQuiet) {
+    TempDir dir;
+    for (int i = 0; i < 3; ++i) dir.write("tree/f" + std::to_string(i) + ".txt", Example("club_colon.txt"));
+    const std::string shown = OnTerminal(dir, "analyze --all-files tree -t 11 -o out.txt");
+    EXPECT_NE(shown.find("3/3 files  tree/f2.txt"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\033[K"), std::string::npos);  // the line is cleared at the end
+    const std::string quiet = OnTerminal(dir, "analyze --all-files tree -t 11 -o out.txt --quiet");
+    EXPECT_EQ(quiet.find("files  tree"), std::string::npos) << quiet;
+}
+
+TEST(CliList, ShowsTheTwentyTwoIdsWithNamesAndLabels) {
+    TempDir dir;
+    const CliRun run = Tiebreak(dir, "list");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Count(run.out, "\n"), 22U);
+    EXPECT_EQ(run.out.rfind(" 1  kalveron ", 0), 0U);
+    EXPECT_NE(run.out.find("\n16  sum-of-opponents-buchholz  [Sum of Opponents' Buchholz]\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n22  pepechuy "), std::string::npos);
+}
+
+TEST(CliHelp, EveryCommandHasHelpAndTheExitCodes) {
+    TempDir dir;
+    for (const std::string command : {"", "analyze ", "list ", "values "}) {
+        SCOPED_TRACE(command);
+        const CliRun run = Tiebreak(dir, command + "--help");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find("Usage: tiebreak"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Exit codes: 0"), std::string::npos) << run.out;
+    }
+    const CliRun analyze = Tiebreak(dir, "analyze --help");
+    for (const char* option : {"--all-files", "--settings", "--jobs", "--quiet", "2 usage error", "3 the run itself"}) {
+        EXPECT_NE(analyze.out.find(option), std::string::npos) << option;
+    }
+    const CliRun version = Tiebreak(dir, "--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tiebreak " TIEBREAK_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace tiebreak
