@@ -294,6 +294,34 @@ Bert                                                                            
 )"));
 }
 
+// The name part of a row is the player line with 80 blanks after it, cut to NameWidth: a line of
+// one character (or the empty line of an empty list slot) gives fewer than NameWidth characters,
+// and nothing pads them. Only the pad to 90 after the values could hide this, so every row here
+// shows two values (nobody's place was decided by a tiebreak: one column, NameWidth 82).
+TEST(CombinedStandingTest, NamePartIsCutToNameWidthButNeverPadded) {
+    auto m = ThreeRoundModel(2);
+    m->PlayerLine[1] = "X";
+    m->PlayerLine[2] = "";
+    const double finalScore[] = {0, 3, 1};
+    const double mostWins[] = {0, 2, 0};
+    const double buchholz[] = {0, 7, 4.5};
+    for (int p = 1; p <= 2; ++p) {
+        m->Score(StageAfter, p) = finalScore[p];
+        m->TieValue(StageAfter, MostWins, p) = mostWins[p];
+        m->TieValue(StageAfter, Buchholz, p) = buchholz[p];
+        m->RankList(StageAfter, ListCombined, p) = static_cast<int16_t>(p);
+    }
+    const Selection selection = Selection::FromIds({MostWins, Buchholz});
+    ASSERT_EQ(NameWidth(ColumnCount(*m, selection, StageAfter)), 82);
+    std::string out;
+    ReportLines lines(out, true);
+    WriteCombinedStanding(*m, selection, StageAfter, lines);
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{
+                              "X" + std::string(80, ' ') + "    2.00    7.00 place :   1 score:  3  [Score]",
+                              std::string(80, ' ') + "    0.00    4.50 place :   2 score:  1  [Score]",
+                          }));
+}
+
 TEST(CombinedStandingTest, CombinedPairLinesShowRawPointsWhereDirectEncounterDecidedBeforeTheCut) {
     const auto m = DirectEncounterModel();
     std::string out;

@@ -104,7 +104,8 @@ void WriteCombinedStanding(const TournamentModel& m, const Selection& selection,
         const uint8_t deciding = m.DecidingTiebreak(stage, p);
         row = m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
         row.append(80, ' ');
-        row.resize(nameWidth, ' ');
+        // Cut only: a line shorter than NameWidth - 80 keeps its shorter name part.
+        if (row.size() > nameWidth) row.resize(nameWidth);
         // The values up to the tiebreak that decided the place; all of them when none did.
         for (int k = 1; k <= selection.SelectedCount; ++k) {
             const uint8_t id = SelectedId(selection, k);
