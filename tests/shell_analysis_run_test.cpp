@@ -364,6 +364,32 @@ TEST(ShellAnalysisRun, AViewerThatCannotStartTakesTheErrorPathWithTheNameInUpper
     EXPECT_EQ(batchMessages.shown, std::vector<std::string>{"Error trying to open file "});
 }
 
+TEST(ShellAnalysisRun, TheNameInTheErrorMessageIsInWindows1252UpperCase) {
+    // Messages carry Windows-1252 bytes; file names come from the file system in UTF-8 (bytes that
+    // are not UTF-8 are taken as Windows-1252 already).
+    struct Case {
+        std::string fileName, shownName;
+    };
+    for (const Case& c : std::vector<Case>{{"\xC3\xBC" "bung.txt", "\xDC" "BUNG.TXT"},
+                                           {"stra\xC3\x9F" "e.txt", "STRA\xDF" "E.TXT"},
+                                           {"\xC5\x93" "uvre \xC5\xA1\xC5\xBE\xC3\xBF.txt", "\x8C" "UVRE \x8A\x8E\x9F.TXT"},
+                                           {"\xC5\x91.txt", "?.TXT"},
+                                           {"\xFC" "bung.txt", "\xDC" "BUNG.TXT"}}) {
+        SCOPED_TRACE(c.shownName);
+        TempDir app;
+        app.write(c.fileName, Example("swiss_open_44.txt"));
+        RecordedMessages messages;
+        RecordingObserver observer;
+        observer.viewerStarts = false;
+        AnalysisSession session;
+        WindowInputs inputs;
+        inputs.fileText = app.str() + "/" + c.fileName;
+        inputs.appPath = app.str();
+        EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Failed);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file " + c.shownName});
+    }
+}
+
 TEST(ShellAnalysisRun, AWalkRootThatIsAFileIsAnErrorOfTheRunAndNothingIsShown) {
     TempDir app;
     app.write("plain", "x");

@@ -10,6 +10,7 @@
 
 #include "methods/catalogue.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "report/text_format.h"
 
 namespace tiebreak {
@@ -57,6 +58,46 @@ bool OutputFileInUse(const std::string& xfilename) {
 }
 
 namespace {
+
+// True when the bytes form whole UTF-8 sequences: a lead byte, then its continuation bytes.
+bool IsUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = lead <= 0xEF ? 3 : 0;
+        } else if (lead >= 0xC2) {
+            length = 2;
+        } else if (lead >= 0x80) {
+            length = 0;
+        }
+        if (length == 0 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A Windows-1252 letter in upper case, as the system's upper-case conversion gives it.
+char UpperCp1252(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<char>(b - 0x20);
+    if (b == 0x9A || b == 0x9C || b == 0x9E) return static_cast<char>(b - 0x10);  // š œ ž
+    if (b == 0xFF) return '\x9F';  // ÿ
+    return c;
+}
+
+// The run's error message. Messages carry Windows-1252 bytes while the name comes from the file
+// system in UTF-8; a name that is not UTF-8 is taken as Windows-1252 already.
+std::string RunErrorText(const std::string& fileName) {
+    std::string name = IsUtf8(fileName) ? Utf8ToCp1252(fileName) : fileName;
+    for (char& c : name) c = UpperCp1252(c);
+    return std::string(RunErrorMessage) + name;
+}
 
 bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
@@ -466,10 +507,10 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
         const std::string shownPath = request.reportStream == nullptr ? request.reportPath : std::string();
         if (!observer.showReport(shownPath)) throw RunError{};
     } catch (const RunError&) {
-        messages.show(std::string(RunErrorMessage) + UpperCase(currentName));
+        messages.show(RunErrorText(currentName));
         result.outcome = RunOutcome::Failed;
     } catch (const std::exception&) {  // no thread or no memory for the batch: an error of the run too
-        messages.show(std::string(RunErrorMessage) + UpperCase(currentName));
+        messages.show(RunErrorText(currentName));
         result.outcome = RunOutcome::Failed;
     }
     return result;
