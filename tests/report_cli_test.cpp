@@ -109,7 +109,7 @@ TEST_F(AnalyzeCommandTest, UsageErrorsExitWithTwo) {
 TEST_F(AnalyzeCommandTest, ReportThatCannotBeWrittenStopsBeforeReading) {
     const CliRun run = Tiebreak("analyze -o missing_dir/report.txt '" + Fixture("report_stopped.txt") + "'");
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_NE(run.err.find("Error trying to open file REPORT.TXT"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("You must avoid using output file TIEBREAK.TXT first!"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Wrong result"), std::string::npos) << run.err;
 }
 

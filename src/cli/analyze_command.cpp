@@ -67,13 +67,20 @@ SplitPath WalkedPath(const std::string& path) {
     return {directory, name};
 }
 
-int RunAllFiles(const AnalyzeOptions& options) {
+// One file, or with --all-files the tree, through the same run as the window's Analyze button.
+int RunAnalyze(const AnalyzeOptions& options) {
     AnalysisRequest request;
     ResolveSettings(options, request.selection, request.options);
-    const SplitPath walked = WalkedPath(options.file);
-    request.directory = walked.directory;
-    request.fileName = walked.fileName;
-    request.allFiles = true;
+    if (options.allFiles) {
+        const SplitPath walked = WalkedPath(options.file);
+        request.directory = walked.directory;
+        request.fileName = walked.fileName;
+    } else {
+        const auto [directory, name] = SplitInputPath(options.file);
+        request.directory = directory;
+        request.fileName = name;
+    }
+    request.allFiles = options.allFiles;
     if (options.output == "-") {
         request.reportStream = stdout;
     } else {
@@ -82,7 +89,8 @@ int RunAllFiles(const AnalyzeOptions& options) {
     const unsigned cores = std::thread::hardware_concurrency();
     request.jobs = options.jobs != 0 ? options.jobs : (cores != 0 ? cores : 1);
 
-    BatchConsole console("tiebreak analyze", !options.quiet && isatty(STDERR_FILENO) == 1);
+    const bool progress = options.allFiles && !options.quiet && isatty(STDERR_FILENO) == 1;
+    BatchConsole console("tiebreak analyze", progress);
     AnalysisSession session;
     const RunResult result = RunAnalysis(session, request, console, console);
     console.Finish();
@@ -94,62 +102,6 @@ int RunAllFiles(const AnalyzeOptions& options) {
         default:
             return ExitRunFailed;
     }
-}
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-int RunAnalyze(const AnalyzeOptions& options) {
-    if (options.allFiles) return RunAllFiles(options);
-    Selection selection;
-    ReadOptions readOptions;
-    ResolveSettings(options, selection, readOptions);
-    StderrMessages messages(options.file);
-
-    // The report is created before the file is read, so an unwritable report stops the run early.
-    const bool toStdout = options.output == "-";
-    std::ofstream report;
-    if (!toStdout) {
-        report.open(options.output, std::ios::binary | std::ios::trunc);
-        if (!report.is_open()) {
-            StderrMessages runMessages("tiebreak analyze");
-            runMessages.show("Error trying to open file " + UpperCase(BaseName(options.output)));
-            return ExitRunFailed;
-        }
-    }
-
-    auto model = std::make_unique<TournamentModel>();
-    auto workspace = std::make_unique<MethodWorkspace>();
-    const auto [directory, name] = SplitInputPath(options.file);
-    const ReadStatus readStatus =
-        ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages}, directory, name);
-    // The section is written also for a stopped file, from the model as the reader left it.
-    BatchCounters counters;
-    std::string text;
-    const ReportStatus reportStatus =
-        ReportFile(ReportContext{*model, selection, true, counters, messages}, directory, name, text);
-
-    if (toStdout) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    } else {
-        report.write(text.data(), static_cast<std::streamsize>(text.size()));
-        report.close();
-        if (!report) {
-            StderrMessages runMessages("tiebreak analyze");
-            runMessages.show("Error trying to open file " + UpperCase(BaseName(options.output)));
-            return ExitRunFailed;
-        }
-    }
-    if (readStatus != ReadStatus::Read || reportStatus != ReportStatus::Written) return ExitFileStopped;
-    return ExitOk;
 }
 
 }  // namespace
