@@ -5,5 +5,5 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" >&2
 cmake --preset release -S "$root" >/dev/null
-cmake --build --preset release >&2
+cmake --build --preset release --target tiebreak-gui >&2
 exec "$root/build/release/tiebreak-gui" "$@"

@@ -8,6 +8,32 @@
 
 namespace tiebreak {
 
+// The tiebreak ids by method.
+namespace TiebreakId {
+inline constexpr int Kalveron = 1;
+inline constexpr int DirectEncounter = 2;
+inline constexpr int MostWins = 3;
+inline constexpr int MostBlacks = 4;
+inline constexpr int Berger = 5;
+inline constexpr int Koya = 6;
+inline constexpr int AverageRating = 7;
+inline constexpr int AverageRatingCut1 = 8;
+inline constexpr int Winbonus = 9;
+inline constexpr int Smerdon = 10;
+inline constexpr int Buchholz = 11;
+inline constexpr int BuchholzCut1 = 12;
+inline constexpr int BuchholzCut2 = 13;
+inline constexpr int MedianBuchholz1 = 14;
+inline constexpr int MedianBuchholz2 = 15;
+inline constexpr int SumOfOpponentsBuchholz = 16;
+inline constexpr int Progressive = 17;
+inline constexpr int Rincewind1 = 18;
+inline constexpr int Kalveron2 = 19;
+inline constexpr int MissingPoints = 20;
+inline constexpr int Zermelo = 21;
+inline constexpr int Pepechuy = 22;
+}  // namespace TiebreakId
+
 enum class ComputedBy : uint8_t {
     ReadInputFile,  // always computed while reading (ids 1, 5, 11, 17)
     Winbonus,       // always computed; CalcWinbonus recomputes the before stage when selected

@@ -1,4 +1,5 @@
 #include "methods/counting_methods.h"
+#include "methods/catalogue.h"
 
 #include <array>
 #include <charconv>
@@ -9,14 +10,6 @@
 namespace tiebreak {
 
 namespace {
-
-constexpr int IdMostWins = 3;
-constexpr int IdMostBlacks = 4;
-constexpr int IdKoya = 6;
-constexpr int IdAverageRating = 7;
-constexpr int IdAverageRatingCut1 = 8;
-constexpr int IdWinbonus = 9;
-constexpr int IdSmerdon = 10;
 
 // A lowest counted rating holding this has seen no rating yet.
 constexpr int NoLowestRating = 20000;
@@ -65,13 +58,13 @@ void CalcRatingAverage(TournamentModel& m, int id, bool cutLowest) {
 void AddSmerdonBonus(TournamentModel& m, int s, int rounds) {
     std::array<double, MaxPlayers + 1> result{};
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        double value = m.TieValue(s, IdSmerdon, p);
+        double value = m.TieValue(s, TiebreakId::Smerdon, p);
         for (int r = 1; r <= rounds; ++r) {
-            if (m.GameResult(r, p) == ResultWin) value += 0.2 * m.TieValue(s, IdSmerdon, m.Opponent(r, p));
+            if (m.GameResult(r, p) == ResultWin) value += 0.2 * m.TieValue(s, TiebreakId::Smerdon, m.Opponent(r, p));
         }
         result[static_cast<size_t>(p)] = RoundToFifteenDigits(value);
     }
-    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, IdSmerdon, p) = result[static_cast<size_t>(p)];
+    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, TiebreakId::Smerdon, p) = result[static_cast<size_t>(p)];
 }
 
 }  // namespace
@@ -86,11 +79,11 @@ double RoundToFifteenDigits(double value) {
 }
 
 void CalcMostWins(TournamentModel& m) {
-    CalcRoundCount(m, IdMostWins, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
+    CalcRoundCount(m, TiebreakId::MostWins, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
 }
 
 void CalcMostBlacks(TournamentModel& m) {
-    CalcRoundCount(m, IdMostBlacks, [&m](int r, int p) { return m.GameColor(r, p) == ColorBlack; });
+    CalcRoundCount(m, TiebreakId::MostBlacks, [&m](int r, int p) { return m.GameColor(r, p) == ColorBlack; });
 }
 
 void CalcKoya(TournamentModel& m) {
@@ -104,28 +97,28 @@ void CalcKoya(TournamentModel& m) {
             const double points = result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
             if (m.AdjustedScore(StageBefore, q) * 2 >= before) valueBefore += points;
             if (m.AdjustedScore(StageAfter, q) * 2 >= m.RoundCount) valueAfter += points;
-            if (r == before) m.TieValue(StageBefore, IdKoya, p) = valueBefore;
+            if (r == before) m.TieValue(StageBefore, TiebreakId::Koya, p) = valueBefore;
         }
-        m.TieValue(StageAfter, IdKoya, p) = valueAfter;
+        m.TieValue(StageAfter, TiebreakId::Koya, p) = valueAfter;
     }
 }
 
 void CalcAverageRating(TournamentModel& m) {
-    CalcRatingAverage(m, IdAverageRating, false);
+    CalcRatingAverage(m, TiebreakId::AverageRating, false);
 }
 
 void CalcAverageRatingCut1(TournamentModel& m) {
-    CalcRatingAverage(m, IdAverageRatingCut1, true);
+    CalcRatingAverage(m, TiebreakId::AverageRatingCut1, true);
 }
 
 void CalcSmerdon(TournamentModel& m) {
-    CalcRoundCount(m, IdSmerdon, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
+    CalcRoundCount(m, TiebreakId::Smerdon, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
     AddSmerdonBonus(m, StageBefore, StageRoundLimit(BeforeStageRounds(m)));
     AddSmerdonBonus(m, StageAfter, StageRoundLimit(m.RoundCount));
 }
 
 void CalcWinbonus(TournamentModel& m) {
-    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, IdWinbonus, p) = WinbonusBefore(m, p);
+    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, TiebreakId::Winbonus, p) = WinbonusBefore(m, p);
 }
 
 }  // namespace tiebreak

@@ -1,4 +1,5 @@
 #include "methods/direct_encounter.h"
+#include "methods/catalogue.h"
 
 #include <array>
 #include <cmath>
@@ -8,8 +9,6 @@
 namespace tiebreak {
 
 namespace {
-
-constexpr int IdDirectEncounter = 2;
 
 // Per-player working arrays of one stage.
 struct SameScoreState {
@@ -27,7 +26,7 @@ struct SameScoreState {
 void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState& state) {
     const int n = m.PlayerCount;
     for (int p = 1; p <= n; ++p) {
-        m.TieValue(s, IdDirectEncounter, p) = 0;
+        m.TieValue(s, TiebreakId::DirectEncounter, p) = 0;
         state.SameScoreCount(p) = 0;
         state.SameScoreGames(p) = 0;
         state.MaxReachable(p) = 0;
@@ -40,16 +39,16 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
                 if (m.Opponent(r, a) != b) continue;
                 switch (m.GameResult(r, a)) {
                     case ResultWin:
-                        m.TieValue(s, IdDirectEncounter, a) += 1;
-                        m.TieValue(s, IdDirectEncounter, b) += 0.01;
+                        m.TieValue(s, TiebreakId::DirectEncounter, a) += 1;
+                        m.TieValue(s, TiebreakId::DirectEncounter, b) += 0.01;
                         break;
                     case ResultDraw:
-                        m.TieValue(s, IdDirectEncounter, a) += 0.5;
-                        m.TieValue(s, IdDirectEncounter, b) += 0.5;
+                        m.TieValue(s, TiebreakId::DirectEncounter, a) += 0.5;
+                        m.TieValue(s, TiebreakId::DirectEncounter, b) += 0.5;
                         break;
                     case ResultLoss:
-                        m.TieValue(s, IdDirectEncounter, a) += 0.01;
-                        m.TieValue(s, IdDirectEncounter, b) += 1;
+                        m.TieValue(s, TiebreakId::DirectEncounter, a) += 0.01;
+                        m.TieValue(s, TiebreakId::DirectEncounter, b) += 1;
                         break;
                     default:
                         break;
@@ -61,7 +60,7 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
             ++state.SameScoreCount(b);
         }
         // Every pair that contains a has been seen by now.
-        state.MaxReachable(a) = RoundToTenths(m.TieValue(s, IdDirectEncounter, a)) + state.SameScoreCount(a) -
+        state.MaxReachable(a) = RoundToTenths(m.TieValue(s, TiebreakId::DirectEncounter, a)) + state.SameScoreCount(a) -
                                 state.SameScoreGames(a);
     }
 }
@@ -69,7 +68,7 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
 // Sets to 0 every value that a missing game of the score group could still overturn.
 void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
     const int n = m.PlayerCount;
-    for (int p = 1; p <= n; ++p) m.DirectEncounterPoints(s, p) = m.TieValue(s, IdDirectEncounter, p);
+    for (int p = 1; p <= n; ++p) m.DirectEncounterPoints(s, p) = m.TieValue(s, TiebreakId::DirectEncounter, p);
     for (int a = 1; a <= n; ++a) {
         for (int b = a + 1; b <= n; ++b) {
             if (m.Score(s, b) != m.Score(s, a)) continue;
@@ -79,11 +78,11 @@ void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
             const double mb = state.MaxReachable(b);
             // The ranges v..Ma and u..Mb overlap.
             if ((u <= ma && ma <= mb) || (v <= mb && mb <= ma)) {
-                m.TieValue(s, IdDirectEncounter, a) = 0;
-                m.TieValue(s, IdDirectEncounter, b) = 0;
+                m.TieValue(s, TiebreakId::DirectEncounter, a) = 0;
+                m.TieValue(s, TiebreakId::DirectEncounter, b) = 0;
             }
-            if (v > u && v > mb && v != ma) m.TieValue(s, IdDirectEncounter, b) = 0;
-            if (v < u && u > ma && u != mb) m.TieValue(s, IdDirectEncounter, a) = 0;
+            if (v > u && v > mb && v != ma) m.TieValue(s, TiebreakId::DirectEncounter, b) = 0;
+            if (v < u && u > ma && u != mb) m.TieValue(s, TiebreakId::DirectEncounter, a) = 0;
         }
     }
 }

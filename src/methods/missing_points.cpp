@@ -1,4 +1,5 @@
 #include "methods/missing_points.h"
+#include "methods/catalogue.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@ namespace tiebreak {
 
 namespace {
 
-constexpr int IdMissingPoints = 20;
 // A chain that is longer than this many intermediate players does not beat the absence of one.
 constexpr int LongestWinningChainAlone = 4;
 
@@ -224,7 +224,7 @@ void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit
         const int8_t* points = &w.pairPoints[At(w, 0, p)];
         int sum = 0;
         for (int q = 1; q <= n; ++q) sum += points[q];
-        m.TieValue(s, IdMissingPoints, p) = static_cast<double>(sum) / 2;
+        m.TieValue(s, TiebreakId::MissingPoints, p) = static_cast<double>(sum) / 2;
     }
 }
 

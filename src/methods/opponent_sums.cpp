@@ -1,17 +1,11 @@
 #include "methods/opponent_sums.h"
+#include "methods/catalogue.h"
 
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {
 
 namespace {
-
-constexpr int IdBerger = 5;
-constexpr int IdBuchholz = 11;
-constexpr int IdSumOfOpponentsBuchholz = 16;
-constexpr int IdRincewind1 = 18;
-constexpr int IdKalveron2 = 19;
-constexpr int IdPepechuy = 22;
 
 // Wins and draws weighted by the opponent's value `sourceId` times his score; the stage-1 value
 // is taken at round RoundCount - RoundsToCut only, so it stays as it is when no round is that one.
@@ -40,14 +34,14 @@ void CalcWeightedResults(TournamentModel& m, int sourceId, int id) {
 
 void CalcSumOfOpponentsBuchholz(TournamentModel& m) {
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        m.TieValue(StageBefore, IdSumOfOpponentsBuchholz, p) = 0;
-        m.TieValue(StageAfter, IdSumOfOpponentsBuchholz, p) = 0;
+        m.TieValue(StageBefore, TiebreakId::SumOfOpponentsBuchholz, p) = 0;
+        m.TieValue(StageAfter, TiebreakId::SumOfOpponentsBuchholz, p) = 0;
     }
     const int limits[3] = {0, StageRoundLimit(BeforeStageRounds(m)), StageRoundLimit(m.RoundCount)};
     for (int s = StageBefore; s <= StageAfter; ++s) {
         for (int p = 1; p <= m.PlayerCount; ++p) {
             for (int r = 1; r <= limits[s]; ++r) {
-                m.TieValue(s, IdSumOfOpponentsBuchholz, p) += m.TieValue(s, IdBuchholz, m.Opponent(r, p));
+                m.TieValue(s, TiebreakId::SumOfOpponentsBuchholz, p) += m.TieValue(s, TiebreakId::Buchholz, m.Opponent(r, p));
             }
         }
     }
@@ -56,17 +50,17 @@ void CalcSumOfOpponentsBuchholz(TournamentModel& m) {
 void CalcPepechuy(TournamentModel& m) {
     for (int p = 1; p <= m.PlayerCount; ++p) {
         for (int s = StageBefore; s <= StageAfter; ++s) {
-            m.TieValue(s, IdPepechuy, p) = m.TieValue(s, IdBuchholz, p) - m.TieValue(s, IdBerger, p);
+            m.TieValue(s, TiebreakId::Pepechuy, p) = m.TieValue(s, TiebreakId::Buchholz, p) - m.TieValue(s, TiebreakId::Berger, p);
         }
     }
 }
 
 void CalcKalveron2(TournamentModel& m) {
-    CalcWeightedResults(m, IdBerger, IdKalveron2);
+    CalcWeightedResults(m, TiebreakId::Berger, TiebreakId::Kalveron2);
 }
 
 void CalcRincewind1(TournamentModel& m) {
-    CalcWeightedResults(m, IdBuchholz, IdRincewind1);
+    CalcWeightedResults(m, TiebreakId::Buchholz, TiebreakId::Rincewind1);
 }
 
 }  // namespace tiebreak

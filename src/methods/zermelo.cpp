@@ -1,4 +1,5 @@
 #include "methods/zermelo.h"
+#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@ namespace tiebreak {
 
 namespace {
 
-constexpr int IdZermelo = 21;
 // The iteration goes on while the root-mean-square change of the strengths is above this.
 constexpr double ChangeLimit = 0.00001;
 
@@ -187,7 +187,7 @@ void CalcZermeloStage(TournamentModel& m, ZermeloWorkspace& w, int s, int rounds
     for (int k = 1; k <= n; ++k) max = std::max(max, w.strength[Index(k)]);
     if (max == 0) return;  // nobody scored in a played game: the stage keeps what it holds
     for (int k = 1; k <= n; ++k) {
-        m.TieValue(s, IdZermelo, k) = failed ? 100.0 : 100 * w.strength[Index(k)] / max;
+        m.TieValue(s, TiebreakId::Zermelo, k) = failed ? 100.0 : 100 * w.strength[Index(k)] / max;
     }
 }
 

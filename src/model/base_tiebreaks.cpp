@@ -1,4 +1,5 @@
 #include "model/base_tiebreaks.h"
+#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <array>
@@ -6,12 +7,6 @@
 namespace tiebreak {
 
 namespace {
-
-constexpr int IdKalveron = 1;
-constexpr int IdBerger = 5;
-constexpr int IdWinbonus = 9;
-constexpr int IdBuchholz = 11;
-constexpr int IdProgressive = 17;
 
 double Points(int16_t result) { return result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0; }
 
@@ -105,27 +100,27 @@ void CalcBuchholzAndBerger(TournamentModel& m) {
             const int16_t result = m.GameResult(r, p);
             if (o == p) {
                 const double v = VirtualOpponentScore(m, p, r - 1, m.RoundCount, m.UnplayedAverage);
-                m.TieValue(StageAfter, IdBuchholz, p) += v;
-                if (r <= before) m.TieValue(StageBefore, IdBuchholz, p) += v;
+                m.TieValue(StageAfter, TiebreakId::Buchholz, p) += v;
+                if (r <= before) m.TieValue(StageBefore, TiebreakId::Buchholz, p) += v;
                 if (result == ResultWin) {
-                    m.TieValue(StageAfter, IdBerger, p) += v;
-                    if (r <= before) m.TieValue(StageBefore, IdBerger, p) += v;
+                    m.TieValue(StageAfter, TiebreakId::Berger, p) += v;
+                    if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += v;
                 } else if (result == ResultDraw) {
-                    m.TieValue(StageAfter, IdBerger, p) += v / 2;
-                    if (r <= before) m.TieValue(StageBefore, IdBerger, p) += v / 2;
+                    m.TieValue(StageAfter, TiebreakId::Berger, p) += v / 2;
+                    if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += v / 2;
                 }
                 continue;
             }
             const double after = m.AdjustedScore(StageAfter, o);
-            m.TieValue(StageAfter, IdBuchholz, p) += after;
+            m.TieValue(StageAfter, TiebreakId::Buchholz, p) += after;
             const double beforeScore = r <= before ? m.AdjustedScore(StageBefore, o) : 0.0;
-            if (r <= before) m.TieValue(StageBefore, IdBuchholz, p) += beforeScore;
+            if (r <= before) m.TieValue(StageBefore, TiebreakId::Buchholz, p) += beforeScore;
             if (result == ResultWin) {
-                m.TieValue(StageAfter, IdBerger, p) += after;
-                if (r <= before) m.TieValue(StageBefore, IdBerger, p) += beforeScore;
+                m.TieValue(StageAfter, TiebreakId::Berger, p) += after;
+                if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += beforeScore;
             } else if (result == ResultDraw) {
-                m.TieValue(StageAfter, IdBerger, p) += after / 2;
-                if (r <= before) m.TieValue(StageBefore, IdBerger, p) += beforeScore / 2;
+                m.TieValue(StageAfter, TiebreakId::Berger, p) += after / 2;
+                if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += beforeScore / 2;
             }
         }
     }
@@ -146,18 +141,18 @@ void CalcWinbonusFinal(TournamentModel& m) {
             if (code == ResultLoss) text += '0';
         }
         const double value = order.WinPositionSum() / 100.0;
-        m.TieValue(StageAfter, IdWinbonus, p) = value;
-        m.TieValue(StageAfter, IdKalveron, p) = value;
+        m.TieValue(StageAfter, TiebreakId::Winbonus, p) = value;
+        m.TieValue(StageAfter, TiebreakId::Kalveron, p) = value;
     }
 }
 
 void CalcKalveronFinal(TournamentModel& m) {
     if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        const double increment = (2 * m.TieValue(StageAfter, IdBuchholz, p) + m.TieValue(StageAfter, IdBerger, p) +
+        const double increment = (2 * m.TieValue(StageAfter, TiebreakId::Buchholz, p) + m.TieValue(StageAfter, TiebreakId::Berger, p) +
                                   12 * m.RoundCount * m.Score(StageAfter, p)) /
                                  m.RoundCount;
-        m.TieValue(StageAfter, IdKalveron, p) += increment;
+        m.TieValue(StageAfter, TiebreakId::Kalveron, p) += increment;
     }
 }
 
@@ -174,8 +169,8 @@ double WinbonusBefore(const TournamentModel& m, int p) {
 void CalcWinbonusBefore(TournamentModel& m) {
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const double value = WinbonusBefore(m, p);
-        m.TieValue(StageBefore, IdWinbonus, p) = value;
-        m.TieValue(StageBefore, IdKalveron, p) = value;
+        m.TieValue(StageBefore, TiebreakId::Winbonus, p) = value;
+        m.TieValue(StageBefore, TiebreakId::Kalveron, p) = value;
     }
 }
 
@@ -183,9 +178,9 @@ void CalcKalveronBefore(TournamentModel& m) {
     if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const double increment =
-            (2 * m.TieValue(StageBefore, IdBuchholz, p) + m.TieValue(StageBefore, IdBerger, p)) / m.RoundCount +
+            (2 * m.TieValue(StageBefore, TiebreakId::Buchholz, p) + m.TieValue(StageBefore, TiebreakId::Berger, p)) / m.RoundCount +
             12 * m.Score(StageBefore, p);
-        m.TieValue(StageBefore, IdKalveron, p) += increment;
+        m.TieValue(StageBefore, TiebreakId::Kalveron, p) += increment;
     }
 }
 
@@ -197,9 +192,9 @@ void CalcProgressive(TournamentModel& m) {
         for (int r = 1; r <= m.RoundCount; ++r) {
             running += Points(m.GameResult(r, p));
             sum += running;
-            if (r == before) m.TieValue(StageBefore, IdProgressive, p) = sum;
+            if (r == before) m.TieValue(StageBefore, TiebreakId::Progressive, p) = sum;
         }
-        m.TieValue(StageAfter, IdProgressive, p) = sum;
+        m.TieValue(StageAfter, TiebreakId::Progressive, p) = sum;
     }
 }
 

@@ -10,9 +10,6 @@ namespace tiebreak {
 
 namespace {
 
-constexpr int IdKalveron = 1;
-constexpr int IdBuchholz = 11;
-
 // Builds a standing by insertion in player-number order: each player goes in front of the first
 // listed player it beats, or into the first empty position.
 template <typename Beats>
@@ -41,8 +38,8 @@ void BuildKalveronStanding(TournamentModel& m) {
     player.reserve(static_cast<size_t>(n));
     for (int p = 1; p <= n; ++p) {
         const double sp = m.Score(StageAfter, p);
-        const double kp = m.TieValue(StageAfter, IdKalveron, p);
-        const double bp = m.TieValue(StageAfter, IdBuchholz, p);
+        const double kp = m.TieValue(StageAfter, TiebreakId::Kalveron, p);
+        const double bp = m.TieValue(StageAfter, TiebreakId::Buchholz, p);
         size_t k = 0;
         const size_t listed = player.size();
         while (k < listed && !((score[k] <= sp && kalveron[k] < kp) || (kalveron[k] == kp && buchholz[k] < bp))) ++k;
@@ -66,7 +63,7 @@ void BuildBuchholzStanding(TournamentModel& m) {
     std::vector<Entry> entries;
     entries.reserve(static_cast<size_t>(n));
     for (int p = 1; p <= n; ++p) {
-        entries.push_back({m.Score(StageBefore, p), m.TieValue(StageBefore, IdBuchholz, p), static_cast<int16_t>(p)});
+        entries.push_back({m.Score(StageBefore, p), m.TieValue(StageBefore, TiebreakId::Buchholz, p), static_cast<int16_t>(p)});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& e) {
         return e.score < p.score || (e.score == p.score && e.buchholz < p.buchholz);
@@ -112,9 +109,9 @@ void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s
                 const double vp = m.TieValue(s, t, p);
                 const double ve = m.TieValue(s, t, e);
                 bool beats;
-                if (t == IdKalveron) {
+                if (t == TiebreakId::Kalveron) {
                     beats = se < sp || (sp == se && ve < vp) ||
-                            (vp == ve && m.TieValue(s, IdBuchholz, e) < m.TieValue(s, IdBuchholz, p));
+                            (vp == ve && m.TieValue(s, TiebreakId::Buchholz, e) < m.TieValue(s, TiebreakId::Buchholz, p));
                 } else {
                     beats = sp > se || (sp == se && vp > ve);
                 }

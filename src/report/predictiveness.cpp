@@ -1,4 +1,5 @@
 #include "report/predictiveness.h"
+#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +14,6 @@ namespace tiebreak {
 
 namespace {
 
-constexpr int KalveronId = 1;
-constexpr int BergerId = 5;
-constexpr int BuchholzId = 11;
-constexpr int ProgressiveId = 17;
-constexpr int DirectEncounterId = 2;
-
 struct MethodSpec {
     std::string_view word;
     int tiebreakId;  // the value the method reads; 0 for the combined order
@@ -30,10 +25,10 @@ struct MethodSpec {
 
 MethodSpec SpecOf(PredictedMethod method) {
     switch (method) {
-        case PredictedMethod::Buchholz: return {"Buchholz", BuchholzId, 38, 60, 38, 60};
-        case PredictedMethod::Berger: return {"Berger", BergerId, 38, 60, 38, 60};
-        case PredictedMethod::Kalveron: return {"Kalveron", KalveronId, 38, 60, 40, 66};
-        case PredictedMethod::Progressive: return {"Progressive", ProgressiveId, 40, 66, 40, 66};
+        case PredictedMethod::Buchholz: return {"Buchholz", TiebreakId::Buchholz, 38, 60, 38, 60};
+        case PredictedMethod::Berger: return {"Berger", TiebreakId::Berger, 38, 60, 38, 60};
+        case PredictedMethod::Kalveron: return {"Kalveron", TiebreakId::Kalveron, 38, 60, 40, 66};
+        case PredictedMethod::Progressive: return {"Progressive", TiebreakId::Progressive, 40, 66, 40, 66};
         case PredictedMethod::Combined: return {"Combined", 0, 40, 66, 40, 66};
     }
     RaiseRunTimeError("unknown method");
@@ -156,7 +151,7 @@ private:
         v.valueB = m_.TieValue(StageBefore, v.id, b);
         v.order = Compare(v.valueA, v.valueB);
         if (indirect && v.order == 0 && method_ == PredictedMethod::Kalveron) {
-            v.order = Compare(m_.TieValue(StageBefore, BuchholzId, a), m_.TieValue(StageBefore, BuchholzId, b));
+            v.order = Compare(m_.TieValue(StageBefore, TiebreakId::Buchholz, a), m_.TieValue(StageBefore, TiebreakId::Buchholz, b));
         }
         return v;
     }
@@ -178,8 +173,8 @@ private:
     // The values a pair line shows: the method's, or for the combined order the direct
     // encounter points when that tiebreak decided either player before the cut rounds.
     void BuildIndirectLine(int a, int b, const PairValues& v) {
-        if (Combined() && (m_.DecidingTiebreak(StageBefore, a) == DirectEncounterId ||
-                           m_.DecidingTiebreak(StageBefore, b) == DirectEncounterId)) {
+        if (Combined() && (m_.DecidingTiebreak(StageBefore, a) == TiebreakId::DirectEncounter ||
+                           m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter)) {
             BuildPairLine(a, b, values_.DirectEncounterPoints(a), values_.DirectEncounterPoints(b),
                           spec_.indirectWidth1, spec_.indirectWidth2);
             return;

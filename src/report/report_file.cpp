@@ -1,4 +1,5 @@
 #include "report/report_file.h"
+#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,12 +12,6 @@
 namespace tiebreak {
 
 namespace {
-
-constexpr int KalveronId = 1;
-constexpr int BergerId = 5;
-constexpr int WinbonusId = 9;
-constexpr int BuchholzId = 11;
-constexpr int ProgressiveId = 17;
 
 constexpr const char* kReportFailure =
     "Unexpected error in Showing the result file. Maybe WORDPAD.EXE wasn't found.\r"
@@ -43,7 +38,7 @@ struct KalveronField {
 // The smallest step between neighbours of the Kalveron standing chooses the decimals that still
 // show it; values below 100 at the top leave the field's first character unused.
 KalveronField ChooseKalveronField(const TournamentModel& m) {
-    auto value = [&](int i) { return m.TieValue(StageAfter, KalveronId, m.RankList(StageAfter, ListKalveron, i)); };
+    auto value = [&](int i) { return m.TieValue(StageAfter, TiebreakId::Kalveron, m.RankList(StageAfter, ListKalveron, i)); };
     double gap = 100;
     for (int i = 1; i <= m.PlayerCount - 1; ++i) gap = std::min(gap, value(i) - value(i + 1));
     KalveronField field{4, 8, false};
@@ -62,16 +57,16 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
     std::string row;
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(StageAfter, ListKalveron, i);
-        std::string kalveron = RightAlign(FixedNumber(m.TieValue(StageAfter, KalveronId, p), field.decimals), field.width);
+        std::string kalveron = RightAlign(FixedNumber(m.TieValue(StageAfter, TiebreakId::Kalveron, p), field.decimals), field.width);
         if (field.dropFirst) kalveron.erase(0, 1);
         row = PadRight(LineOf(m, p), lineWidth);
         row += "  Kalv: " + kalveron;
         row += " place : " + RightAlign(TrimmedNumber(i), 3) + " " + ScoreText(m.Score(StageAfter, p));
-        row += " Buch:" + RightAlign(FixedNumber(m.TieValue(StageAfter, BuchholzId, p), 2), 6);
-        row += " Berg:" + RightAlign(FixedNumber(m.TieValue(StageAfter, BergerId, p), 2), 6);
+        row += " Buch:" + RightAlign(FixedNumber(m.TieValue(StageAfter, TiebreakId::Buchholz, p), 2), 6);
+        row += " Berg:" + RightAlign(FixedNumber(m.TieValue(StageAfter, TiebreakId::Berger, p), 2), 6);
         // A short Kalveron field and a one-digit score: one blank keeps " Buch:" in its column.
         if (row.size() < lineWidth + 54) row.insert(row.size() - 23, 1, ' ');
-        row += " Win: " + FixedNumber(m.TieValue(StageAfter, WinbonusId, p), 2) + " " +
+        row += " Win: " + FixedNumber(m.TieValue(StageAfter, TiebreakId::Winbonus, p), 2) + " " +
                m.SortedResultText[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
         lines.Write(row);
     }
@@ -110,7 +105,7 @@ void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& 
         row += ' ';
         row += ScoreText(m.Score(StageAfter, p));
         row += ' ';
-        const int ids[] = {BuchholzId, BergerId, KalveronId, ProgressiveId};
+        const int ids[] = {TiebreakId::Buchholz, TiebreakId::Berger, TiebreakId::Kalveron, TiebreakId::Progressive};
         for (size_t k = 0; k < 4; ++k) {
             if (k > 0) row += "   ";
             AppendOverviewValue(row, m.TieValue(StageBefore, ids[k], p));
