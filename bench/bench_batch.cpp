@@ -21,7 +21,7 @@ constexpr int kFiles = 10000;
 constexpr int kDirectories = 100;  // 10 directories of 10 subdirectories, 100 files in each
 
 class NullMessages : public tiebreak::Messages {
-public:
+  public:
     void show(const std::string&) override {}
 };
 
@@ -33,7 +33,7 @@ std::string Numbered(const char* prefix, int number, const char* suffix = "") {
 
 // The generated tree, made once per process and removed at exit.
 class GeneratedTree {
-public:
+  public:
     GeneratedTree() {
         std::string pattern = (fs::temp_directory_path() / "tiebreak_bench_batch_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
@@ -65,7 +65,7 @@ public:
     const std::vector<std::string>& files() const { return files_; }
     size_t bytes() const { return bytes_; }
 
-private:
+  private:
     fs::path root_;
     std::vector<std::string> files_;
     size_t bytes_ = 0;
@@ -93,8 +93,8 @@ void BM_ReadTree(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
-    state.counters["files_per_s"] = benchmark::Counter(static_cast<double>(kFiles) * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] = benchmark::Counter(
+        static_cast<double>(kFiles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tree.bytes()));
 }
 
@@ -107,7 +107,8 @@ void BM_AllFilesRun(benchmark::State& state) {
     request.fileName = "";
     request.allFiles = true;
     request.reportPath = report;
-    request.selection = tiebreak::Selection::FromIds({12, 3, 2});  // Buchholz Cut 1, Most Wins, Direct Encounter
+    request.selection =
+        tiebreak::Selection::FromIds({12, 3, 2});  // Buchholz Cut 1, Most Wins, Direct Encounter
     request.jobs = static_cast<unsigned>(state.range(0));
     NullMessages messages;
     tiebreak::RunObserver observer;
@@ -119,8 +120,8 @@ void BM_AllFilesRun(benchmark::State& state) {
             return;
         }
     }
-    state.counters["files_per_s"] = benchmark::Counter(static_cast<double>(kFiles) * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] = benchmark::Counter(
+        static_cast<double>(kFiles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tree.bytes()));
 }
 
@@ -152,7 +153,8 @@ void BM_OneFileInMemory(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["files_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_OneFileInMemory)->Arg(0)->Arg(1)->ArgName("with_report")->Unit(benchmark::kMicrosecond);

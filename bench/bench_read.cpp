@@ -9,7 +9,7 @@
 namespace {
 
 class NullMessages : public tiebreak::Messages {
-public:
+  public:
     void show(const std::string&) override {}
 };
 

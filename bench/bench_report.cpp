@@ -15,7 +15,7 @@ namespace {
 using namespace tiebreak;
 
 class SilentMessages : public Messages {
-public:
+  public:
     void show(const std::string&) override {}
 };
 
@@ -32,7 +32,8 @@ struct PreparedTournament {
         generator.rounds = rounds;
         generator.seed = 7;
         const std::string text = GenerateTournament(generator);
-        if (ReadInputText(ReadContext{*model, workspace, selection, options, messages}, text) != ReadStatus::Read) {
+        if (ReadInputText(ReadContext{*model, workspace, selection, options, messages}, text) !=
+            ReadStatus::Read) {
             throw std::runtime_error("the generated tournament was not read");
         }
     }
@@ -45,17 +46,21 @@ void WriteReport(benchmark::State& state, bool singleFileMode) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        const ReportStatus status = ReportFile(
-            ReportContext{*t.model, t.selection, singleFileMode, counters, t.messages},
-            "bench", "swiss.txt", out);
+        const ReportStatus status =
+            ReportFile(ReportContext{*t.model, t.selection, singleFileMode, counters, t.messages}, "bench",
+                       "swiss.txt", out);
         if (status != ReportStatus::Written) state.SkipWithError("the report failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
-void BM_ReportSingleFile(benchmark::State& state) { WriteReport(state, true); }
-void BM_ReportAllFilesMode(benchmark::State& state) { WriteReport(state, false); }
+void BM_ReportSingleFile(benchmark::State& state) {
+    WriteReport(state, true);
+}
+void BM_ReportAllFilesMode(benchmark::State& state) {
+    WriteReport(state, false);
+}
 
 BENCHMARK(BM_ReportSingleFile)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportAllFilesMode)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tiebreak-generate PLAYERS ROUNDS [NOTATION 0-3] [SEED] [UNPLAYED_RATE]\n");
+        std::fprintf(stderr,
+                     "usage: tiebreak-generate PLAYERS ROUNDS [NOTATION 0-3] [SEED] [UNPLAYED_RATE]\n");
         return 2;
     }
     tiebreak::GeneratorOptions options;

@@ -12,11 +12,11 @@ namespace tiebreak {
 
 namespace {
 
-constexpr std::array<const char*, 16> kSurnames = {"Avery", "Brook", "Cole",  "Dale",  "Eden",  "Fisher",
+constexpr std::array<const char*, 16> kSurnames = {"Avery", "Brook", "Cole",  "Dale",  "Eden",   "Fisher",
                                                    "Gale",  "Hart",  "Irwin", "Jones", "Keller", "Lind",
                                                    "Moss",  "Nash",  "Olsen", "Price"};
-constexpr std::array<const char*, 12> kGivenNames = {"Ada", "Ben", "Cara", "Dan", "Eva", "Finn",
-                                                     "Gus", "Hana", "Ivo", "Jade", "Kim", "Lane"};
+constexpr std::array<const char*, 12> kGivenNames = {"Ada", "Ben",  "Cara", "Dan",  "Eva", "Finn",
+                                                     "Gus", "Hana", "Ivo",  "Jade", "Kim", "Lane"};
 
 struct Game {
     int opponent = 0;  // 0: unplayed
@@ -29,10 +29,14 @@ std::string Token(const Game& g, Notation notation) {
     const bool black = g.color == 2;
     if (g.opponent == 0) {
         switch (notation) {
-            case Notation::SignColourNumber: return g.result == 3 ? "+BYE" : "-BYE";
-            case Notation::NumberColourResult: return g.result == 3 ? "w+" : "b-";
-            case Notation::Colon: return g.result == 3 ? ":+" : ":-";
-            case Notation::SignNumberColour: return g.result == 3 ? ">1" : "<1";
+            case Notation::SignColourNumber:
+                return g.result == 3 ? "+BYE" : "-BYE";
+            case Notation::NumberColourResult:
+                return g.result == 3 ? "w+" : "b-";
+            case Notation::Colon:
+                return g.result == 3 ? ":+" : ":-";
+            case Notation::SignNumberColour:
+                return g.result == 3 ? ">1" : "<1";
         }
     }
     const char sign = g.result == 3 ? '+' : g.result == 2 ? '=' : '-';
@@ -42,10 +46,15 @@ std::string Token(const Game& g, Notation notation) {
             break;
         case Notation::NumberColourResult:
             std::snprintf(buffer, sizeof buffer, "%d%c%s", g.opponent, black ? 'b' : 'w',
-                          g.result == 3 ? "1" : g.result == 2 ? "\xBD" : "0");
+                          g.result == 3   ? "1"
+                          : g.result == 2 ? "\xBD"
+                                          : "0");
             break;
         case Notation::Colon:
-            std::snprintf(buffer, sizeof buffer, "%d:%c", g.opponent, g.result == 3 ? 'W' : g.result == 2 ? 'D' : 'L');
+            std::snprintf(buffer, sizeof buffer, "%d:%c", g.opponent,
+                          g.result == 3   ? 'W'
+                          : g.result == 2 ? 'D'
+                                          : 'L');
             break;
         case Notation::SignNumberColour:
             std::snprintf(buffer, sizeof buffer, "%c%d%c", sign, g.opponent, black ? 'b' : 'W');
@@ -63,9 +72,11 @@ std::string GenerateTournament(const GeneratorOptions& options) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
 
     std::vector<int> rating(static_cast<size_t>(n) + 1);
-    for (int p = 1; p <= n; ++p) rating[static_cast<size_t>(p)] = 1200 + static_cast<int>(unit(random) * 1500);
+    for (int p = 1; p <= n; ++p)
+        rating[static_cast<size_t>(p)] = 1200 + static_cast<int>(unit(random) * 1500);
     std::vector<double> score(static_cast<size_t>(n) + 1, 0.0);
-    std::vector<std::vector<Game>> games(static_cast<size_t>(n) + 1, std::vector<Game>(static_cast<size_t>(rounds)));
+    std::vector<std::vector<Game>> games(static_cast<size_t>(n) + 1,
+                                         std::vector<Game>(static_cast<size_t>(rounds)));
 
     std::vector<int> order(static_cast<size_t>(n));
     for (int r = 0; r < rounds; ++r) {
@@ -87,7 +98,9 @@ std::string GenerateTournament(const GeneratorOptions& options) {
                 gb = {0, 1, aWins ? 1 : 3};
             } else {
                 const double expected =
-                    1.0 / (1.0 + std::pow(10.0, (rating[static_cast<size_t>(b)] - rating[static_cast<size_t>(a)]) / 400.0));
+                    1.0 /
+                    (1.0 + std::pow(10.0, (rating[static_cast<size_t>(b)] - rating[static_cast<size_t>(a)]) /
+                                              400.0));
                 const double draw = 0.3;
                 const double x = unit(random);
                 const int resultA = x < expected - draw / 2 ? 3 : x < expected + draw / 2 ? 2 : 1;
@@ -104,12 +117,13 @@ std::string GenerateTournament(const GeneratorOptions& options) {
         }
     }
 
-    std::string text = "Synthetic Swiss tournament, " + std::to_string(n) + " players, " + std::to_string(rounds) +
-                       " rounds\r\n\r\n";
+    std::string text = "Synthetic Swiss tournament, " + std::to_string(n) + " players, " +
+                       std::to_string(rounds) + " rounds\r\n\r\n";
     for (int p = 1; p <= n; ++p) {
         const auto idx = static_cast<size_t>(p);
         text += kSurnames[idx % kSurnames.size()];
-        text += std::string(1, static_cast<char>('a' + (p / 16) % 26)) + std::string(1, static_cast<char>('a' + (p / 416) % 26));
+        text += std::string(1, static_cast<char>('a' + (p / 16) % 26)) +
+                std::string(1, static_cast<char>('a' + (p / 416) % 26));
         text += ", ";
         text += kGivenNames[idx % kGivenNames.size()];
         text += "  " + std::to_string(rating[idx]);

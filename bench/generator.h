@@ -8,10 +8,10 @@
 namespace tiebreak {
 
 enum class Notation {
-    SignColourNumber,   // +W12 =B5 -W7, byes +BYE / -BYE
-    NumberColourResult, // 12w1 5b½ 7w0, unplayed w+ / b-
-    Colon,              // 12:W 5:D 7:L, unplayed :+ / :-
-    SignNumberColour,   // +12W =5b -7W, unplayed >1 / <1
+    SignColourNumber,    // +W12 =B5 -W7, byes +BYE / -BYE
+    NumberColourResult,  // 12w1 5b½ 7w0, unplayed w+ / b-
+    Colon,               // 12:W 5:D 7:L, unplayed :+ / :-
+    SignNumberColour,    // +12W =5b -7W, unplayed >1 / <1
 };
 
 struct GeneratorOptions {

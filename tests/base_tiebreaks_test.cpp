@@ -25,7 +25,9 @@ TEST(BaseTiebreaksTest, WorkedExampleAtBothStages) {
     EXPECT_EQ(m.TieValue(StageAfter, Kalveron, 1), 0.03 + (18 + 4.75 + 120) / 4.0);
     EXPECT_DOUBLE_EQ(m.TieValue(StageAfter, Kalveron, 1), 35.7175);
     EXPECT_EQ(m.TieValue(StageAfter, Progressive, 1), 6.5);
-    EXPECT_EQ(m.SortedResultText[1], "11\xBD" "0");
+    EXPECT_EQ(m.SortedResultText[1],
+              "11\xBD"
+              "0");
 
     EXPECT_EQ(m.Score(StageBefore, 1), 1);
     EXPECT_EQ(m.TieValue(StageBefore, Buchholz, 1), 2.5);
@@ -40,9 +42,10 @@ TEST(BaseTiebreaksTest, KalveronAddsTheWholeIncrementAtOnce) {
     a.ReadFile(TIEBREAK_FIXTURES, "worked_example.txt");
     const TournamentModel& m = a.m();
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        const double before = m.TieValue(StageBefore, Winbonus, p) +
-                              ((2 * m.TieValue(StageBefore, Buchholz, p) + m.TieValue(StageBefore, Berger, p)) / 4 +
-                               12 * m.Score(StageBefore, p));
+        const double before =
+            m.TieValue(StageBefore, Winbonus, p) +
+            ((2 * m.TieValue(StageBefore, Buchholz, p) + m.TieValue(StageBefore, Berger, p)) / 4 +
+             12 * m.Score(StageBefore, p));
         EXPECT_EQ(m.TieValue(StageBefore, Kalveron, p), before) << p;
     }
 }
@@ -72,8 +75,8 @@ TEST(BaseTiebreaksTest, MissingRoundsAreFreePositionsInTheWinOrder) {
 TEST(BaseTiebreaksTest, VirtualOpponentDrawsTheRemainingRounds) {
     // Win, draw, unplayed loss in rounds 1 to 3 of a five-round file.
     Analysis a;
-    a.Read(Lines({"Ann 1500 +W2 =B3 -BYE +W3 +W2", "Bob 1500 -B1 =W3 +BYE -B3 -B1",
-                  "Cid 1500 +BYE =W1 =B2 +W2 -B1"}));
+    a.Read(Lines(
+        {"Ann 1500 +W2 =B3 -BYE +W3 +W2", "Bob 1500 -B1 =W3 +BYE -B3 -B1", "Cid 1500 +BYE =W1 =B2 +W2 -B1"}));
     ASSERT_EQ(a.status, ReadStatus::StoppedByCheck);  // round 4 disagrees; the rounds are read
     EXPECT_EQ(VirtualOpponentScore(a.m(), 1, 2, 5, false), 3.5);
 }

@@ -27,8 +27,8 @@ struct CliRun {
 
 // Runs `tiebreak` with the arguments (shell syntax) in `dir`.
 CliRun Tiebreak(const TempDir& dir, const std::string& arguments) {
-    const std::string command = "cd '" + dir.str() + "' && '" TIEBREAK_CLI "' " + arguments +
-                                " >.stdout 2>.stderr </dev/null";
+    const std::string command =
+        "cd '" + dir.str() + "' && '" TIEBREAK_CLI "' " + arguments + " >.stdout 2>.stderr </dev/null";
     const int status = std::system(command.c_str());
     CliRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -40,13 +40,18 @@ CliRun Tiebreak(const TempDir& dir, const std::string& arguments) {
 // The same under a pseudo-terminal, so that stderr is a terminal; returns what the terminal showed.
 std::string OnTerminal(const TempDir& dir, const std::string& arguments) {
     const std::string inner = "'" TIEBREAK_CLI "' " + arguments + " >/dev/null";
-    const std::string command = "cd '" + dir.str() + "' && script -qec \"" + inner + "\" /dev/null >.terminal";
+    const std::string command =
+        "cd '" + dir.str() + "' && script -qec \"" + inner + "\" /dev/null >.terminal";
     if (std::system(command.c_str()) != 0) return "(failed)";
     return ReadWhole(dir.path() / ".terminal");
 }
 
-std::string Example(const std::string& name) { return ReadWhole(kExamples + "/" + name); }
-std::string Fixture(const std::string& name) { return ReadWhole(kFixtures + "/" + name); }
+std::string Example(const std::string& name) {
+    return ReadWhole(kExamples + "/" + name);
+}
+std::string Fixture(const std::string& name) {
+    return ReadWhole(kFixtures + "/" + name);
+}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -58,11 +63,16 @@ size_t Count(const std::string& text, const std::string& part) {
 // players and a wrong opponent, over nested directories.
 void MakeMixedTree(const TempDir& dir) {
     const std::vector<std::pair<std::string, std::string>> kinds{
-        {"swiss", Example("swiss_open_44.txt")},          {"colon", Example("club_colon.txt")},
-        {"ncr", Example("club_number_colour_result.txt")}, {"snc", Example("club_sign_number_colour.txt")},
-        {"rr", Example("round_robin_8.txt")},             {"drr", Example("double_round_robin_4.txt")},
-        {"stopped", Fixture("shell_stopped.txt")},        {"nodata", Fixture("shell_no_data.txt")},
-        {"wrongopp", Fixture("shell_wrong_opponent.txt")}, {"two", Fixture("shell_two_rounds.txt")}};
+        {"swiss", Example("swiss_open_44.txt")},
+        {"colon", Example("club_colon.txt")},
+        {"ncr", Example("club_number_colour_result.txt")},
+        {"snc", Example("club_sign_number_colour.txt")},
+        {"rr", Example("round_robin_8.txt")},
+        {"drr", Example("double_round_robin_4.txt")},
+        {"stopped", Fixture("shell_stopped.txt")},
+        {"nodata", Fixture("shell_no_data.txt")},
+        {"wrongopp", Fixture("shell_wrong_opponent.txt")},
+        {"two", Fixture("shell_two_rounds.txt")}};
     size_t shift = 0;
     for (const char* sub : {"tree/", "tree/a/", "tree/a/b/", "tree/c/", "tree/c/d/e/"}) {
         for (size_t i = 0; i < kinds.size(); ++i) {
@@ -76,9 +86,12 @@ void MakeMixedTree(const TempDir& dir) {
 TEST(CliAllFiles, JobsGiveTheReportAndMessagesOfOneJob) {
     TempDir dir;
     MakeMixedTree(dir);
-    const CliRun one = Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins -j 1 -o one.txt");
-    const CliRun two = Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins --jobs 2 -o two.txt");
-    const CliRun four = Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins -j 4 -o four.txt");
+    const CliRun one =
+        Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins -j 1 -o one.txt");
+    const CliRun two =
+        Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins --jobs 2 -o two.txt");
+    const CliRun four =
+        Tiebreak(dir, "analyze --all-files tree -t pepechuy -t 21 -t most-wins -j 4 -o four.txt");
     EXPECT_EQ(one.exitCode, 1);  // stopped files
     EXPECT_EQ(two.exitCode, 1);
     const std::string report = ReadWhole(dir.path() / "one.txt");
@@ -162,7 +175,8 @@ TEST(CliAllFiles, SettingsGiveTheSelectionRoundsToCutAndUnplayedOption) {
     EXPECT_EQ(fromFile.rfind("\r\n\r\n1. Most Wins\r\n2. Buchholz\r\n\r\n", 0), 0U) << fromFile;
     EXPECT_EQ(fromFile, totals("-t most-wins -t buchholz"));
     // -t replaces the stored selection.
-    EXPECT_EQ(totals("--settings order.ini -t sb").rfind("\r\n\r\n1. SB = Neustadtl = Berger\r\n\r\n", 0), 0U);
+    EXPECT_EQ(totals("--settings order.ini -t sb").rfind("\r\n\r\n1. SB = Neustadtl = Berger\r\n\r\n", 0),
+              0U);
     // A stored 0 is "not set": two rounds are cut as by default.
     EXPECT_EQ(totals("--settings nocut.ini"), totals("-t buchholz"));
     EXPECT_EQ(totals("--settings cut3.ini"), totals("-t buchholz --rounds-to-cut 3"));
@@ -200,7 +214,8 @@ TEST(CliList, ShowsTheTwentyTwoIdsWithNamesAndLabels) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Count(run.out, "\n"), 22U);
     EXPECT_EQ(run.out.rfind(" 1  kalveron ", 0), 0U);
-    EXPECT_NE(run.out.find("\n16  sum-of-opponents-buchholz  [Sum of Opponents' Buchholz]\n"), std::string::npos)
+    EXPECT_NE(run.out.find("\n16  sum-of-opponents-buchholz  [Sum of Opponents' Buchholz]\n"),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\n22  pepechuy "), std::string::npos);
 }
@@ -215,7 +230,8 @@ TEST(CliHelp, EveryCommandHasHelpAndTheExitCodes) {
         EXPECT_NE(run.out.find("Exit codes: 0"), std::string::npos) << run.out;
     }
     const CliRun analyze = Tiebreak(dir, "analyze --help");
-    for (const char* option : {"--all-files", "--settings", "--jobs", "--quiet", "2 usage error", "3 the run itself"}) {
+    for (const char* option :
+         {"--all-files", "--settings", "--jobs", "--quiet", "2 usage error", "3 the run itself"}) {
         EXPECT_NE(analyze.out.find(option), std::string::npos) << option;
     }
     const CliRun version = Tiebreak(dir, "--version");

@@ -1,6 +1,5 @@
 // The `tiebreak values` command, run as a program.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>

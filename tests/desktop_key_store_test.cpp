@@ -40,7 +40,7 @@ TEST(DesktopEntryExec, ReadsTheMainGroupOnly) {
 }
 
 class DesktopKeyStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("desktop_key_store_test_" +
@@ -61,7 +61,8 @@ protected:
         chmod(path.c_str(), 0755);
     }
     void Desktop(const std::string& where, const std::string& id, const std::string& exec) {
-        std::ofstream(root_ / where / "applications" / id) << "[Desktop Entry]\nType=Application\nExec=" << exec << "\n";
+        std::ofstream(root_ / where / "applications" / id)
+            << "[Desktop Entry]\nType=Application\nExec=" << exec << "\n";
     }
 
     DesktopKeyStore Store() {

@@ -15,10 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class PosixProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("posix_process_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("posix_process_test_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -74,9 +75,9 @@ TEST_F(PosixProcessTest, ProgramsThatCannotStartGiveNothing) {
 TEST_F(PosixProcessTest, CloseAsksTheRunningViewerToEnd) {
     const fs::path ready = dir_ / "ready";
     const fs::path closed = dir_ / "closed";
-    const std::string program = Script(
-        "viewer", "trap 'echo closed > \"" + closed.string() + "\"; exit 0' TERM\necho up > \"" + ready.string() +
-                      "\"\nwhile :; do sleep 0.05; done\n");
+    const std::string program =
+        Script("viewer", "trap 'echo closed > \"" + closed.string() + "\"; exit 0' TERM\necho up > \"" +
+                             ready.string() + "\"\nwhile :; do sleep 0.05; done\n");
     PosixProcessStarter starter;
     auto viewer = starter.Start(program, {"doc"});
     ASSERT_NE(viewer, nullptr);

@@ -54,24 +54,39 @@ constexpr int16_t White = ColorWhite, Black = ColorBlack, None = ColorNone;
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, NotationTest,
     ::testing::Values(
-        NotationCase{"SignColourNumber", "1. Avery, Lane   2104  +W12  =B5  -W7  +B3   2.5", 2104,
+        NotationCase{"SignColourNumber",
+                     "1. Avery, Lane   2104  +W12  =B5  -W7  +B3   2.5",
+                     2104,
                      {{12, W, White}, {5, D, Black}, {7, L, White}, {3, W, Black}}},
-        NotationCase{"NumberColourResult", "2. Brook, Sam   1987  12w1  5b\xBD  7w0  3b+   2.5", 1987,
+        NotationCase{"NumberColourResult",
+                     "2. Brook, Sam   1987  12w1  5b\xBD  7w0  3b+   2.5",
+                     1987,
                      {{12, W, White}, {5, D, Black}, {7, L, White}, {0, W, Black}}},
-        NotationCase{"Colon", "3. Cole, Ada   1850  12:W  5:D  7:L  :+   2.5", 1850,
+        NotationCase{"Colon",
+                     "3. Cole, Ada   1850  12:W  5:D  7:L  :+   2.5",
+                     1850,
                      {{12, W, White}, {5, D, White}, {7, L, White}, {0, W, White}}},
-        NotationCase{"SignNumberColour", "4. Dale, Kim   1795  +12W  =5b  -7W  >9   2.5", 1795,
+        NotationCase{"SignNumberColour",
+                     "4. Dale, Kim   1795  +12W  =5b  -7W  >9   2.5",
+                     1795,
                      {{12, W, White}, {5, D, Black}, {7, L, White}, {0, W, White}}},
-        NotationCase{"Byes", "5. Eden, Joy   1702  -BYE  +BYE  =BYE  -\xBD   2", 1702,
+        NotationCase{"Byes",
+                     "5. Eden, Joy   1702  -BYE  +BYE  =BYE  -\xBD   2",
+                     1702,
                      {{0, L, White}, {0, W, White}, {0, D, White}, {0, D, White}}},
-        NotationCase{"RoundRobin", "1. Gale, Ian   2105   *  1  \xBD  1   2\xBD", 2105,
+        NotationCase{"RoundRobin",
+                     "1. Gale, Ian   2105   *  1  \xBD  1   2\xBD",
+                     2105,
                      {{2, W, None}, {3, D, None}, {4, W, None}}},
         NotationCase{"SpacedNumberIsUnplayed", "Ives 1500 12 w1 3:W", 1500, {{0, W, White}, {3, W, White}}},
         NotationCase{"ColonWithoutNumber", "Jay 1500 :W 4:L", 1500, {{0, W, White}, {4, L, White}}},
-        NotationCase{"SignColourZeroIsUnplayed", "Kai 1500 +W0 +Wx =B4", 1500, {{0, W, White}, {4, D, Black}}},
+        NotationCase{
+            "SignColourZeroIsUnplayed", "Kai 1500 +W0 +Wx =B4", 1500, {{0, W, White}, {4, D, Black}}},
         NotationCase{"RatingNeedsMoreThan600", "Lou 600 +W4", 0, {{4, W, White}}},
         NotationCase{"IdentificationNumberGivesRating", "Max 7123456 2250 +W4", 712, {{4, W, White}}},
-        NotationCase{"FinalLoneOneIsARoundRobinCell", "Ned 1500 2:W 3:L 1", 1500,
+        NotationCase{"FinalLoneOneIsARoundRobinCell",
+                     "Ned 1500 2:W 3:L 1",
+                     1500,
                      {{2, W, White}, {3, L, White}, {1, W, None}}}),
     [](const ::testing::TestParamInfo<NotationCase>& param) { return param.param.name; });
 
@@ -79,8 +94,9 @@ TEST(ReadInputFileTest, RoundRobinMessageNamesTheCellAndTheLine) {
     Analysis a;
     a.Read(Lines({"Title", "1. Gale, Ian   2105   *  1  \xBD  1   2\xBD"}));
     ASSERT_FALSE(a.messages.shown.empty());
-    EXPECT_EQ(a.messages.shown.front(),
-              "RoundRobin determined based on ' 1 ' in line 2\r\n1. Gale, Ian   2105   *  1  \xBD  1   2\xBD");
+    EXPECT_EQ(
+        a.messages.shown.front(),
+        "RoundRobin determined based on ' 1 ' in line 2\r\n1. Gale, Ian   2105   *  1  \xBD  1   2\xBD");
     EXPECT_EQ(a.m().IsRoundRobin, FlagTrue);
 }
 
@@ -110,7 +126,8 @@ TEST(ReadInputFileTest, OpponentWindowReadsUpToFourDigits) {
         int64_t number;
         char letter;
     };
-    const std::vector<Case> cases = {{"+12W  ", 12, 'W'}, {"+12 W ", 0, ' '}, {"+12345", 0, '\0'}, {"=5b  -", 5, 'B'}};
+    const std::vector<Case> cases = {
+        {"+12W  ", 12, 'W'}, {"+12 W ", 0, ' '}, {"+12345", 0, '\0'}, {"=5b  -", 5, 'B'}};
     for (const Case& c : cases) {
         int64_t number = 0;
         char letter = '\0';
@@ -127,7 +144,8 @@ std::string ByeLine(int results) {
 }
 
 TEST(ReadInputFileTest, RoundCountIsTheMeanWithHalvesToEven) {
-    const std::vector<std::pair<std::vector<int>, int>> cases = {{{9, 9, 8, 6}, 8}, {{9, 8}, 8}, {{9, 10}, 10}};
+    const std::vector<std::pair<std::vector<int>, int>> cases = {
+        {{9, 9, 8, 6}, 8}, {{9, 8}, 8}, {{9, 10}, 10}};
     for (const auto& [counts, expected] : cases) {
         std::vector<std::string> lines;
         for (int n : counts) lines.push_back(ByeLine(n));
@@ -186,9 +204,9 @@ TEST(ReadInputFileTest, UnplayedResultsCountHalfInTheAdjustedScoreWithoutTheAver
 }
 
 TEST(ReadInputFileTest, RoundsToCutText) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"2", 2}, {" 3 ", 3}, {"2.5", 2}, {"3.5", 4}, {"+1", 1}, {".6", 1}, {"-1", 0},
-        {"abc", 2}, {"", 2}, {"1e2", 2}, {"250", 100}, {"0", 0}};
+    const std::vector<std::pair<std::string, int>> cases = {{"2", 2},  {" 3 ", 3}, {"2.5", 2},   {"3.5", 4},
+                                                            {"+1", 1}, {".6", 1},  {"-1", 0},    {"abc", 2},
+                                                            {"", 2},   {"1e2", 2}, {"250", 100}, {"0", 0}};
     for (const auto& [text, expected] : cases) EXPECT_EQ(RoundsToCutFromText(text), expected) << text;
 }
 
@@ -208,7 +226,8 @@ TEST(ReadInputFileTest, ResultMismatchIsReportedFromBothSides) {
 
 TEST(ReadInputFileTest, AtMostFiveMessages) {
     Analysis a;
-    a.Read(Lines({"P1 1500 +W2 +W3 +W4", "P2 1500 +B1 -B4 -W3", "P3 1500 +W4 +B1 +B2", "P4 1500 -B3 +W2 +B1"}));
+    a.Read(
+        Lines({"P1 1500 +W2 +W3 +W4", "P2 1500 +B1 -B4 -W3", "P3 1500 +W4 +B1 +B2", "P4 1500 -B3 +W2 +B1"}));
     EXPECT_EQ(a.status, ReadStatus::StoppedByCheck);
     EXPECT_EQ(a.messages.shown.size(), 5u);
 }
@@ -337,8 +356,9 @@ TEST(ReadInputFileTest, ReadsFromADirectoryAndName) {
 }
 
 TEST(ReadInputFileTest, ShippedExamplesReadWithoutStops) {
-    for (const char* name : {"swiss_open_44.txt", "club_colon.txt", "club_number_colour_result.txt",
-                             "club_sign_number_colour.txt", "round_robin_8.txt", "double_round_robin_4.txt"}) {
+    for (const char* name :
+         {"swiss_open_44.txt", "club_colon.txt", "club_number_colour_result.txt",
+          "club_sign_number_colour.txt", "round_robin_8.txt", "double_round_robin_4.txt"}) {
         Analysis a;
         a.ReadFile(TIEBREAK_EXAMPLES, name);
         EXPECT_EQ(a.status, ReadStatus::Read) << name;

@@ -1,6 +1,7 @@
 // `tiebreak analyze` end to end: the report file, its default place, stdout, exit codes, messages.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "report_expected.h"
@@ -31,11 +31,10 @@ std::string ReadAll(const fs::path& path) {
 }
 
 class AnalyzeCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tiebreak_report_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("tiebreak_report_cli_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -43,7 +42,8 @@ protected:
 
     // Runs the command line in the scratch directory.
     CliRun Tiebreak(const std::string& arguments) {
-        const std::string command = "cd '" + dir_.string() + "' && '" TIEBREAK_CLI "' " + arguments + " >stdout.bin 2>stderr.txt";
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" TIEBREAK_CLI "' " + arguments + " >stdout.bin 2>stderr.txt";
         const int status = std::system(command.c_str());
         CliRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -52,7 +52,9 @@ protected:
         return run;
     }
 
-    static std::string Fixture(const std::string& name) { return std::string(TIEBREAK_FIXTURES) + "/" + name; }
+    static std::string Fixture(const std::string& name) {
+        return std::string(TIEBREAK_FIXTURES) + "/" + name;
+    }
 
     fs::path dir_;
 };
@@ -80,13 +82,15 @@ TEST_F(AnalyzeCommandTest, DashWritesTheReportBytesToStdout) {
     EXPECT_EQ(run.out, HeaderLine("report_round_robin.txt") + ReportText(kRoundRobinSection));
     EXPECT_FALSE(fs::exists(dir_ / "TIEBREAK.TXT"));
     // The round-robin notice of the reader goes to stderr with the file name.
-    EXPECT_NE(run.err.find("report_round_robin.txt: RoundRobin determined based on"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("report_round_robin.txt: RoundRobin determined based on"), std::string::npos)
+        << run.err;
 }
 
 TEST_F(AnalyzeCommandTest, StoppedFileStillGetsItsSectionAndExitsWithOne) {
     const CliRun run = Tiebreak("analyze -o report.txt '" + Fixture("report_stopped.txt") + "'");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("report_stopped.txt: Wrong result in round 1 between Avery, Anna"), std::string::npos)
+    EXPECT_NE(run.err.find("report_stopped.txt: Wrong result in round 1 between Avery, Anna"),
+              std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("Unexpected error in Showing the result file."), std::string::npos) << run.err;
     const std::string report = ReadAll(dir_ / "report.txt");
@@ -109,12 +113,14 @@ TEST_F(AnalyzeCommandTest, UsageErrorsExitWithTwo) {
 TEST_F(AnalyzeCommandTest, ReportThatCannotBeWrittenStopsBeforeReading) {
     const CliRun run = Tiebreak("analyze -o missing_dir/report.txt '" + Fixture("report_stopped.txt") + "'");
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_NE(run.err.find("You must avoid using output file TIEBREAK.TXT first!"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("You must avoid using output file TIEBREAK.TXT first!"), std::string::npos)
+        << run.err;
     EXPECT_EQ(run.err.find("Wrong result"), std::string::npos) << run.err;
 }
 
 TEST_F(AnalyzeCommandTest, RoundsToCutAndUnplayedAverageReachTheReader) {
-    const CliRun run = Tiebreak("analyze -o - --rounds-to-cut 0 --unplayed-average '" + Fixture("report_swiss.txt") + "'");
+    const CliRun run =
+        Tiebreak("analyze -o - --rounds-to-cut 0 --unplayed-average '" + Fixture("report_swiss.txt") + "'");
     EXPECT_EQ(run.exitCode, 0);
     // No round cut: before and after coincide, so no head-to-head verdict can be formed.
     EXPECT_NE(run.out.find("Buchholz statistics:\r\n  No predictions could be made\r\n"), std::string::npos);

@@ -56,7 +56,8 @@ TEST(ReportFileTest, SelectionWhereTheSecondTiebreakDecides) {
     analysis.counters = {7, 6, 5, 4, 3};
     ASSERT_EQ(analysis.Read("report_swiss.txt"), ReadStatus::Read);
     const std::string out = analysis.Report("report_swiss.txt", true);
-    EXPECT_EQ(out, HeaderLine("report_swiss.txt") + ReportText(kSwissSection) + ReportText(kSwissCombinedPart));
+    EXPECT_EQ(out,
+              HeaderLine("report_swiss.txt") + ReportText(kSwissSection) + ReportText(kSwissCombinedPart));
     // A single-file run leaves the batch totals alone.
     EXPECT_EQ(analysis.counters.TotalPredicted, 7);
     EXPECT_EQ(analysis.counters.TotalNotPredicted, 6);
@@ -70,8 +71,7 @@ TEST(ReportFileTest, SwissWithSelectionWritesThreeLinesInAllFilesModeAndFeedsThe
     analysis.counters = {10, 5, 3, 2, 1};
     ASSERT_EQ(analysis.Read("report_swiss.txt"), ReadStatus::Read);
     const std::string out = analysis.Report("report_swiss.txt", false);
-    EXPECT_EQ(out, HeaderLine("report_swiss.txt") +
-                       ReportText(R"(
+    EXPECT_EQ(out, HeaderLine("report_swiss.txt") + ReportText(R"(
    Predicted (2/2) = 100%                                   Direct prediction: (1/2) = 50%
 
 )"));
@@ -117,9 +117,9 @@ TEST(ReportFileTest, RoundRobinInAllFilesModeIsTheHeaderLineOnly) {
 TEST(ReportFileTest, RoundRobinWithSelectionEndsWithTheListOfTiebreaks) {
     Analysis analysis({11, 5});
     ASSERT_EQ(analysis.Read("report_round_robin.txt"), ReadStatus::Read);
-    EXPECT_EQ(analysis.Report("report_round_robin.txt", true),
-              HeaderLine("report_round_robin.txt") + ReportText(kRoundRobinSection) +
-                  ReportText(kRoundRobinCombinedPart));
+    EXPECT_EQ(analysis.Report("report_round_robin.txt", true), HeaderLine("report_round_robin.txt") +
+                                                                   ReportText(kRoundRobinSection) +
+                                                                   ReportText(kRoundRobinCombinedPart));
 }
 
 // The Kalveron standing of report_swiss.txt after the values are changed by hand; the rest of
@@ -186,13 +186,25 @@ struct FieldCase {
 TEST(ReportFileTest, KalveronFieldFollowsTheSmallestGapAndTheTopValue) {
     const std::vector<FieldCase> cases = {
         {"as read: smallest gap 0.1675", 0, 0, 6, {"41.49", "41.03", "34.91", "22.70", "16.56", "16.40"}},
-        {"top value 100 or more keeps the first character", B, 141.4875, 6,
+        {"top value 100 or more keeps the first character",
+         B,
+         141.4875,
+         6,
          {"141.49", " 41.03", " 34.91", " 22.70", " 16.56", " 16.40"}},
-        {"a higher value below: negative gap", C, 40, 6,
+        {"a higher value below: negative gap",
+         C,
+         40,
+         6,
          {"41.4875", "41.0300", "34.9050", "40.0000", "16.5625", "16.3950"}},
-        {"equal neighbours: gap 0", A, 41.4875, 6,
+        {"equal neighbours: gap 0",
+         A,
+         41.4875,
+         6,
          {"41.4875", "41.4875", "34.9050", "22.6975", "16.5625", "16.3950"}},
-        {"gap just above half a cent keeps two decimals", F, 16.401, 6,
+        {"gap just above half a cent keeps two decimals",
+         F,
+         16.401,
+         6,
          {"41.49", "41.03", "34.91", "22.70", "16.40", "16.40"}},
         {"one player: no gap", 0, 0, 1, {"41.49"}},
     };
@@ -266,7 +278,8 @@ TEST(ReportFileTest, ValueThatIsNotFiniteTakesTheFailurePath) {
     const std::string out = analysis.Report("report_swiss.txt", true);
     EXPECT_EQ(analysis.status, ReportStatus::Failed);
     // Dale's overview row comes last in the overview: every line before it stays, his row does not.
-    const std::vector<std::string> expected = Lines(HeaderLine("report_swiss.txt") + ReportText(kSwissSection));
+    const std::vector<std::string> expected =
+        Lines(HeaderLine("report_swiss.txt") + ReportText(kSwissSection));
     ASSERT_GE(expected.size(), 17u);
     EXPECT_EQ(Lines(out), std::vector<std::string>(expected.begin(), expected.begin() + 17));
     EXPECT_EQ(analysis.reportMessages.shown, std::vector<std::string>{kReportFailure});

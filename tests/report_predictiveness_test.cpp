@@ -45,7 +45,7 @@ void SetGame(TournamentModel& m, int round, int a, int b, int16_t resultOfA) {
     m.Opponent(round, a) = static_cast<int16_t>(b);
     m.GameResult(round, a) = resultOfA;
     m.Opponent(round, b) = static_cast<int16_t>(a);
-    m.GameResult(round, b) = static_cast<int16_t>(resultOfA == ResultWin ? ResultLoss
+    m.GameResult(round, b) = static_cast<int16_t>(resultOfA == ResultWin    ? ResultLoss
                                                   : resultOfA == ResultLoss ? ResultWin
                                                                             : resultOfA);
 }
@@ -100,11 +100,13 @@ TEST(PredictivenessTest, DirectPassCountsEachGameOnceAndSkipsUnplayedRounds) {
     ReportLines lines(out, true);
     const PredictionCounters c = WriteMethodPredictiveness(*m, Selection{}, PredictedMethod::Kalveron, lines);
     const std::vector<std::string> written = Lines(out);
-    ASSERT_EQ(written[7], "Direct Predictiveness of Kalveron (compare Tie Score before last round with last round "
-                          "Result):");
+    ASSERT_EQ(written[7],
+              "Direct Predictiveness of Kalveron (compare Tie Score before last round with last round "
+              "Result):");
     // Player 1 lost to player 2 with equal keys and equal values: still foretold. Player 3 was
     // unplayed, player 4 had no entry: no line. Players 5 and 6 have a game without a result.
-    EXPECT_TRUE(EndsWith(written[8], " -vs-  1  1 10.00         Player 2 0-1  (Predicted = 1)")) << written[8];
+    EXPECT_TRUE(EndsWith(written[8], " -vs-  1  1 10.00         Player 2 0-1  (Predicted = 1)"))
+        << written[8];
     EXPECT_TRUE(EndsWith(written[9], " -vs-  0  0 0.00          Player 6 (Ignored)")) << written[9];
     EXPECT_EQ(written[10], "");
     EXPECT_EQ(c.DirectPredictedCount, 1);
@@ -114,8 +116,8 @@ TEST(PredictivenessTest, DirectPassCountsEachGameOnceAndSkipsUnplayedRounds) {
 
 TEST(PredictivenessTest, SingleMethodsWriteNothingInAllFilesModeButStillCount) {
     const auto m = GroupOfFour();
-    for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger, PredictedMethod::Kalveron,
-                                   PredictedMethod::Progressive}) {
+    for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,
+                                   PredictedMethod::Kalveron, PredictedMethod::Progressive}) {
         std::string out;
         ReportLines lines(out, false);
         const PredictionCounters c = WriteMethodPredictiveness(*m, Selection{}, method, lines);
@@ -191,10 +193,10 @@ TEST(CombinedStandingTest, ColumnCountKeepsSelectedTiebreaksInFrontOfTheLastDeci
         int columns;
     };
     const std::vector<Case> cases = {
-        {{Berger, Berger}, 3},     // Berger last: Most Wins and Buchholz keep their columns
-        {{MostWins, MostWins}, 1}, // nothing in front of Most Wins
-        {{0, Buchholz}, 3},        // 0 and Buchholz, plus Most Wins in front of Buchholz
-        {{Buchholz, MostWins}, 2}, // both decided somebody
+        {{Berger, Berger}, 3},      // Berger last: Most Wins and Buchholz keep their columns
+        {{MostWins, MostWins}, 1},  // nothing in front of Most Wins
+        {{0, Buchholz}, 3},         // 0 and Buchholz, plus Most Wins in front of Buchholz
+        {{Buchholz, MostWins}, 2},  // both decided somebody
         {{}, 0},
     };
     for (const Case& c : cases) {
@@ -326,8 +328,8 @@ TEST(CombinedStandingTest, CombinedPairLinesShowRawPointsWhereDirectEncounterDec
     const auto m = DirectEncounterModel();
     std::string out;
     ReportLines lines(out, true);
-    const PredictionCounters c = WriteMethodPredictiveness(*m, Selection::FromIds({DirectEncounter, Buchholz}),
-                                                           PredictedMethod::Combined, lines);
+    const PredictionCounters c = WriteMethodPredictiveness(
+        *m, Selection::FromIds({DirectEncounter, Buchholz}), PredictedMethod::Combined, lines);
     EXPECT_EQ(out, ReportText(R"(
 Indirect Predictiveness of Combined (compare Tie Score before last round with last round Result):
 Anna  1.5  2.5 1.00                      -vs-  1.5  1.5 0.01      Bert (Predicted = 1)          [Buchholz]

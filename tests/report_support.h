@@ -15,7 +15,7 @@
 namespace tiebreak::report_test {
 
 class RecordingMessages : public Messages {
-public:
+  public:
     void show(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
@@ -37,8 +37,8 @@ struct Analysis {
     explicit Analysis(std::vector<int> ids = {}) : selection(Selection::FromIds(ids)) {}
 
     ReadStatus Read(const std::string& fixture) {
-        return ReadInputFile(ReadContext{*model, workspace, selection, options, readMessages}, TIEBREAK_FIXTURES,
-                             fixture);
+        return ReadInputFile(ReadContext{*model, workspace, selection, options, readMessages},
+                             TIEBREAK_FIXTURES, fixture);
     }
 
     std::string Report(const std::string& fixture, bool singleFileMode) {

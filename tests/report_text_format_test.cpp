@@ -22,14 +22,22 @@ struct NumberCase {
 
 std::string Render(Op op, double x) {
     switch (op) {
-        case Op::Plain: return PlainNumber(x);
-        case Op::Trimmed: return TrimmedNumber(x);
-        case Op::Standard: return StandardNumber(x);
-        case Op::Score: return ScoreText(x);
-        case Op::Fixed2: return FixedNumber(x, 2);
-        case Op::Fixed3: return FixedNumber(x, 3);
-        case Op::Fixed4: return FixedNumber(x, 4);
-        case Op::Fixed0: return FixedNumber(x, 0);
+        case Op::Plain:
+            return PlainNumber(x);
+        case Op::Trimmed:
+            return TrimmedNumber(x);
+        case Op::Standard:
+            return StandardNumber(x);
+        case Op::Score:
+            return ScoreText(x);
+        case Op::Fixed2:
+            return FixedNumber(x, 2);
+        case Op::Fixed3:
+            return FixedNumber(x, 3);
+        case Op::Fixed4:
+            return FixedNumber(x, 4);
+        case Op::Fixed0:
+            return FixedNumber(x, 0);
     }
     return {};
 }
@@ -116,9 +124,9 @@ struct ColumnCase {
 
 TEST(TextFormatTest, ColumnRenderings) {
     const std::vector<ColumnCase> cases = {
-        {true, "5", 3, "  5"},      {true, "12.50", 6, " 12.50"}, {true, "1234", 3, "234"},
-        {true, "abc", 3, "abc"},    {true, "", 2, "  "},          {false, "ab", 4, "ab  "},
-        {false, "abcdef", 4, "abcdef"}, {false, "", 0, ""},       {false, "ab", 2, "ab"},
+        {true, "5", 3, "  5"},          {true, "12.50", 6, " 12.50"}, {true, "1234", 3, "234"},
+        {true, "abc", 3, "abc"},        {true, "", 2, "  "},          {false, "ab", 4, "ab  "},
+        {false, "abcdef", 4, "abcdef"}, {false, "", 0, ""},           {false, "ab", 2, "ab"},
     };
     for (const ColumnCase& c : cases) {
         EXPECT_EQ(c.right ? RightAlign(c.text, c.width) : PadRight(c.text, c.width), c.expected)

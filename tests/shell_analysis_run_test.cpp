@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,23 +19,33 @@ using test::TempDir;
 const std::string kExamples = TIEBREAK_EXAMPLES;
 const std::string kFixtures = TIEBREAK_FIXTURES;
 
-std::string Example(const std::string& name) { return ReadWhole(kExamples + "/" + name); }
-std::string Fixture(const std::string& name) { return ReadWhole(kFixtures + "/" + name); }
+std::string Example(const std::string& name) {
+    return ReadWhole(kExamples + "/" + name);
+}
+std::string Fixture(const std::string& name) {
+    return ReadWhole(kFixtures + "/" + name);
+}
 
 class RecordedMessages : public Messages {
-public:
+  public:
     void show(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
 
 // Records what the run tells its front end; can stop a batch after a number of files.
 class RecordingObserver : public RunObserver {
-public:
-    void fileStarted(int index, int count, const std::string& directory, const std::string& fileName) override {
-        started.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + JoinPath(directory, fileName));
+  public:
+    void fileStarted(int index, int count, const std::string& directory,
+                     const std::string& fileName) override {
+        started.push_back(std::to_string(index) + "/" + std::to_string(count) + " " +
+                          JoinPath(directory, fileName));
     }
-    void fileFinished(int index, int, const std::string&, const std::string&) override { finished.push_back(index); }
-    bool cancelRequested() override { return cancelAfter > 0 && static_cast<int>(finished.size()) >= cancelAfter; }
+    void fileFinished(int index, int, const std::string&, const std::string&) override {
+        finished.push_back(index);
+    }
+    bool cancelRequested() override {
+        return cancelAfter > 0 && static_cast<int>(finished.size()) >= cancelAfter;
+    }
     bool showReport(const std::string& reportPath) override {
         shownReports.push_back(reportPath);
         return viewerStarts;
@@ -119,7 +128,8 @@ TEST(ShellAnalysisRun, DirectoriesAreCollectedRootChildrenThenEachSubtree) {
     // Made in reverse name order: the walk takes names in byte order, not the order of creation.
     for (const char* dir : {"R/B/B1", "R/A/A2", "R/A/A1/X", "R/.hidden/H1"}) tree.mkdir(dir);
     tree.write("R/A/file.txt", "x");
-    symlink((tree.path() / "R/A").c_str(), (tree.path() / "R/Link").c_str());  // a link to a directory is not walked
+    symlink((tree.path() / "R/A").c_str(),
+            (tree.path() / "R/Link").c_str());  // a link to a directory is not walked
     const std::string r = tree.str() + "/R";
     std::vector<std::string> list;
     CollectDirectories(r, list);
@@ -140,8 +150,9 @@ TEST(ShellAnalysisRun, TheDirectoryListHasAFixedNumberOfSlots) {
 
 TEST(ShellAnalysisRun, OnlyWritableOrdinaryTxtFilesOtherThanTheReportAreAnalysed) {
     TempDir tree;
-    for (const char* name : {"a.txt", "B.TXT", "R9.TXT", "c.Txt", "readonly.txt", "tiebreak.txt", "TIEBREAK.TXT",
-                             "TieBreak.Txt", ".hidden.txt", "notes.doc", "txt", "x.txt.bak"}) {
+    for (const char* name :
+         {"a.txt", "B.TXT", "R9.TXT", "c.Txt", "readonly.txt", "tiebreak.txt", "TIEBREAK.TXT", "TieBreak.Txt",
+          ".hidden.txt", "notes.doc", "txt", "x.txt.bak"}) {
         tree.write(name, "x");
     }
     MakeReadOnly(tree.path() / "readonly.txt");
@@ -197,10 +208,12 @@ TEST(ShellAnalysisRun, TotalsBlockListsTheSelectionAndTheFigures) {
     totals.TotalDraws = 2;
     const std::string text = BatchTotalsText(Selection::FromIds({11, 5, 16}), totals, 12);
     const std::string predicted = "   Predicted (3/4) = 75%";
-    EXPECT_EQ(text, "\r\n1. Buchholz\r\n2. SB = Neustadtl = Berger\r\n3. Sum of Opponents' Buchholz\r\n\r\n"
-                    "Total statistics for all 12 files:\r\n" +
-                        predicted + std::string(60 - predicted.size(), ' ') + "Direct prediction: (5/8) = 62.5%\r\n" +
-                        std::string(60, ' ') + "Draw % last round: (2/10) = 20%\r\n");
+    EXPECT_EQ(text,
+              "\r\n1. Buchholz\r\n2. SB = Neustadtl = Berger\r\n3. Sum of Opponents' Buchholz\r\n\r\n"
+              "Total statistics for all 12 files:\r\n" +
+                  predicted + std::string(60 - predicted.size(), ' ') +
+                  "Direct prediction: (5/8) = 62.5%\r\n" + std::string(60, ' ') +
+                  "Draw % last round: (2/10) = 20%\r\n");
 }
 
 TEST(ShellAnalysisRun, TotalsFiguresForEdgeCounts) {
@@ -276,8 +289,9 @@ TEST(ShellAnalysisRun, AllFilesWithoutATieMethodStopsBeforeAnyFileIsTouched) {
     inputs.allFiles = true;
     inputs.appPath = app.str();
     EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::NoTieMethod);
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"You need to select at least one tie method in the screen to "
-                                                       "be able to process all files!"});
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"You need to select at least one tie method in the screen to "
+                                       "be able to process all files!"});
     EXPECT_EQ(ReadWhole(app.path() / "TIEBREAK.TXT"), "previous report");
     EXPECT_TRUE(observer.started.empty());
 }
@@ -293,8 +307,9 @@ TEST(ShellAnalysisRun, AReportThatCannotBeOpenedGivesTheTwoPartMessage) {
     inputs.fileText = "r9.txt";
     inputs.appPath = app.str();
     EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::OutputFileInUse);
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"You must avoid using output file TIEBREAK.TXT first!\r"
-                                                       "Did you open it in Excel?"});
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"You must avoid using output file TIEBREAK.TXT first!\r"
+                                       "Did you open it in Excel?"});
     EXPECT_TRUE(observer.started.empty());
 
     EXPECT_TRUE(OutputFileInUse(app.str() + "/missing/TIEBREAK.TXT"));
@@ -341,7 +356,8 @@ TEST(ShellAnalysisRun, AStoppedFileIsStillReportedAndCounted) {
     EXPECT_EQ(result.filesStopped, 1);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.front().rfind("Wrong result in round 1", 0), 0U);
-    EXPECT_EQ(HeaderLines(ReadWhole(app.path() / "TIEBREAK.TXT")), std::vector<std::string>{app.str() + "/stopped.txt"});
+    EXPECT_EQ(HeaderLines(ReadWhole(app.path() / "TIEBREAK.TXT")),
+              std::vector<std::string>{app.str() + "/stopped.txt"});
 }
 
 TEST(ShellAnalysisRun, AViewerThatCannotStartTakesTheErrorPathWithTheNameInUpperCase) {
@@ -370,11 +386,23 @@ TEST(ShellAnalysisRun, TheNameInTheErrorMessageIsInWindows1252UpperCase) {
     struct Case {
         std::string fileName, shownName;
     };
-    for (const Case& c : std::vector<Case>{{"\xC3\xBC" "bung.txt", "\xDC" "BUNG.TXT"},
-                                           {"stra\xC3\x9F" "e.txt", "STRA\xDF" "E.TXT"},
-                                           {"\xC5\x93" "uvre \xC5\xA1\xC5\xBE\xC3\xBF.txt", "\x8C" "UVRE \x8A\x8E\x9F.TXT"},
+    for (const Case& c : std::vector<Case>{{"\xC3\xBC"
+                                            "bung.txt",
+                                            "\xDC"
+                                            "BUNG.TXT"},
+                                           {"stra\xC3\x9F"
+                                            "e.txt",
+                                            "STRA\xDF"
+                                            "E.TXT"},
+                                           {"\xC5\x93"
+                                            "uvre \xC5\xA1\xC5\xBE\xC3\xBF.txt",
+                                            "\x8C"
+                                            "UVRE \x8A\x8E\x9F.TXT"},
                                            {"\xC5\x91.txt", "?.TXT"},
-                                           {"\xFC" "bung.txt", "\xDC" "BUNG.TXT"}}) {
+                                           {"\xFC"
+                                            "bung.txt",
+                                            "\xDC"
+                                            "BUNG.TXT"}}) {
         SCOPED_TRACE(c.shownName);
         TempDir app;
         app.write(c.fileName, Example("swiss_open_44.txt"));
@@ -441,9 +469,9 @@ TEST(ShellAnalysisRun, FilesAreAnalysedInDirectoryWalkOrder) {
     EXPECT_EQ(result.outcome, RunOutcome::Completed);
     EXPECT_EQ(result.filesAnalysed, 7);
     const std::string report = ReadWhole(out.path() / "TIEBREAK.TXT");
-    EXPECT_EQ(HeaderLines(report), (std::vector<std::string>{r + "/r.txt", r + "/A/a.txt", r + "/B/b.txt",
-                                                             r + "/A/A1/a1.txt", r + "/A/A2/a2.txt",
-                                                             r + "/A/A1/X/x.txt", r + "/B/B1/b1.txt"}));
+    EXPECT_EQ(HeaderLines(report),
+              (std::vector<std::string>{r + "/r.txt", r + "/A/a.txt", r + "/B/b.txt", r + "/A/A1/a1.txt",
+                                        r + "/A/A2/a2.txt", r + "/A/A1/X/x.txt", r + "/B/B1/b1.txt"}));
     EXPECT_NE(report.find("\r\nTotal statistics for all 7 files:\r\n"), std::string::npos);
     EXPECT_EQ(observer.started.front(), "1/7 " + r + "/r.txt");
     EXPECT_EQ(observer.finished, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
@@ -487,7 +515,8 @@ TEST(ShellAnalysisRun, CancellingBetweenFilesKeepsTheFilesDoneWithoutTotals) {
         RecordingObserver observer;
         observer.cancelAfter = 2;
         AnalysisSession session;
-        const RunResult result = RunAnalysis(session, BatchRequest(tree.str() + "/R", out.str(), jobs), messages, observer);
+        const RunResult result =
+            RunAnalysis(session, BatchRequest(tree.str() + "/R", out.str(), jobs), messages, observer);
         EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
         EXPECT_EQ(result.filesAnalysed, 2);
         const std::string report = ReadWhole(out.path() / "TIEBREAK.TXT");
@@ -502,11 +531,16 @@ TEST(ShellAnalysisRun, CancellingBetweenFilesKeepsTheFilesDoneWithoutTotals) {
 // players and a wrong opponent, spread over nested directories.
 void MakeMixedTree(const TempDir& tree) {
     const std::vector<std::pair<std::string, std::string>> kinds{
-        {"swiss", Example("swiss_open_44.txt")},       {"colon", Example("club_colon.txt")},
-        {"ncr", Example("club_number_colour_result.txt")}, {"snc", Example("club_sign_number_colour.txt")},
-        {"rr", Example("round_robin_8.txt")},          {"drr", Example("double_round_robin_4.txt")},
-        {"stopped", Fixture("shell_stopped.txt")},     {"nodata", Fixture("shell_no_data.txt")},
-        {"wrongopp", Fixture("shell_wrong_opponent.txt")}, {"two", Fixture("shell_two_rounds.txt")}};
+        {"swiss", Example("swiss_open_44.txt")},
+        {"colon", Example("club_colon.txt")},
+        {"ncr", Example("club_number_colour_result.txt")},
+        {"snc", Example("club_sign_number_colour.txt")},
+        {"rr", Example("round_robin_8.txt")},
+        {"drr", Example("double_round_robin_4.txt")},
+        {"stopped", Fixture("shell_stopped.txt")},
+        {"nodata", Fixture("shell_no_data.txt")},
+        {"wrongopp", Fixture("shell_wrong_opponent.txt")},
+        {"two", Fixture("shell_two_rounds.txt")}};
     size_t shift = 0;
     for (const char* dir : {"", "a/", "a/b/", "c/", "c/d/e/"}) {
         // The kinds rotate from one directory to the next, so every worker sees different neighbours.
@@ -521,7 +555,8 @@ void MakeMixedTree(const TempDir& tree) {
 TEST(ShellAnalysisRun, TwoJobsWriteTheReportAndMessagesOfOne) {
     TempDir tree;
     MakeMixedTree(tree);
-    for (const std::vector<int>& ids : {std::vector<int>{11, 3}, std::vector<int>{22, 2, 21, 20, 19, 6, 13}}) {
+    for (const std::vector<int>& ids :
+         {std::vector<int>{11, 3}, std::vector<int>{22, 2, 21, 20, 19, 6, 13}}) {
         std::vector<std::string> reports, messageLists;
         std::vector<RunResult> results;
         for (unsigned jobs : {1U, 2U, 3U}) {

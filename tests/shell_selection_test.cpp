@@ -16,9 +16,10 @@ constexpr uint8_t Kalveron = 1, Koya = 6, Smerdon = 10, Buchholz = 11, BuchholzC
 // The boxes and labels as a window holds them: setting a box from code runs the click handling
 // when the state changes, as a real check box does.
 class FakeScreen : public SelectionScreen {
-public:
+  public:
     explicit FakeScreen(Settings& settings) : settings_(settings), panel_{settings, *this} {
-        for (int id = 1; id <= 22; ++id) labels_[static_cast<size_t>(id)] = std::to_string(id);  // design captions
+        for (int id = 1; id <= 22; ++id)
+            labels_[static_cast<size_t>(id)] = std::to_string(id);  // design captions
     }
     void setLabel(uint8_t id, const std::string& text) override { labels_[id] = text; }
     void setBoxTicked(uint8_t id, bool ticked) override {
@@ -43,7 +44,7 @@ public:
     const std::string& roundsText() const { return roundsText_; }
     const SelectionPanel& panel() const { return panel_; }
 
-private:
+  private:
     Settings& settings_;
     SelectionPanel panel_;
     std::array<std::string, 23> labels_{};
@@ -171,16 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "Pepechuy=1\r\nSmerdon=1\r\nZermelo=1\r\nProgressive=1\r\nRincewind1=1\r\nBuchholz=1\r\n"
                    "Kalveron2=1\r\n",
                    {Kalveron2, Buchholz, Rincewind1, Progressive, Zermelo, Smerdon, Pepechuy}},
-        ReplayCase{"ATickedIdIsNotTickedAgainAtItsNewPosition", "Kalveron=1\r\nBuchholz=1\r\nKoya=2\r\n",
+        ReplayCase{"ATickedIdIsNotTickedAgainAtItsNewPosition",
+                   "Kalveron=1\r\nBuchholz=1\r\nKoya=2\r\n",
                    {Kalveron, Buchholz, Koya}},
-        ReplayCase{"PositionsZeroAndAbove22SelectNothing", "Zermelo=23\r\nKoya=0\r\nSmerdon=255\r\nBuchholz=22\r\n",
+        ReplayCase{"PositionsZeroAndAbove22SelectNothing",
+                   "Zermelo=23\r\nKoya=0\r\nSmerdon=255\r\nBuchholz=22\r\n",
                    {Buchholz}},
         ReplayCase{"NothingStored", "", {}}),
     [](const testing::TestParamInfo<ReplayCase>& param) { return param.param.name; });
 
 TEST(ShellSelection, AReplayWithoutAWindowGivesTheSameOrder) {
-    for (const ReplayCase& c : {ReplayCase{"", "Koya=3\r\nBuchholz=7\r\n", {Koya, Buchholz}},
-                                ReplayCase{"", "Buchholz=2\r\nKalveron=2\r\nZermelo=1\r\n", {Zermelo, Kalveron, Buchholz}}}) {
+    for (const ReplayCase& c :
+         {ReplayCase{"", "Koya=3\r\nBuchholz=7\r\n", {Koya, Buchholz}},
+          ReplayCase{"", "Buchholz=2\r\nKalveron=2\r\nZermelo=1\r\n", {Zermelo, Kalveron, Buchholz}}}) {
         Settings settings;
         ApplySettingsText(settings, c.settingsFile);
         const Selection replayed = ReplayStoredSelection(settings);

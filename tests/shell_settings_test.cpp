@@ -13,7 +13,7 @@ using test::ReadWhole;
 using test::TempDir;
 
 class RecordedMessages : public Messages {
-public:
+  public:
     void show(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
@@ -30,8 +30,9 @@ TEST(ShellSettings, KeysAreRecognisedInAnyLetterCase) {
         SCOPED_TRACE(line);
         EXPECT_EQ(ReadFrom(line + "\r\n").selection.SelectionPosition[1], 3);
     }
-    const Settings s = ReadFrom("smerdon=4\r\nPEPECHUY=5\r\nroundstocut=3\r\nunplayeduseaverage=1\r\neditor=ed\r\n"
-                                "acrobatreader=rd\r\n");
+    const Settings s = ReadFrom(
+        "smerdon=4\r\nPEPECHUY=5\r\nroundstocut=3\r\nunplayeduseaverage=1\r\neditor=ed\r\n"
+        "acrobatreader=rd\r\n");
     EXPECT_EQ(s.selection.SelectionPosition[10], 4);
     EXPECT_EQ(s.selection.SelectionPosition[22], 5);
     EXPECT_EQ(s.RoundsToCutSetting, 3);
@@ -101,7 +102,8 @@ TEST(ShellSettings, ANumberOutside0To255ReadsAs0) {
                                            {"99999999999999999999", 0}}) {
         SCOPED_TRACE(c.value);
         // An earlier valid line shows that the bad value replaces it with 0.
-        const Settings s = ReadFrom("Koya=5\r\nKoya=" + c.value + "\r\nRoundsToCut=4\r\nRoundsToCut=" + c.value + "\r\n");
+        const Settings s =
+            ReadFrom("Koya=5\r\nKoya=" + c.value + "\r\nRoundsToCut=4\r\nRoundsToCut=" + c.value + "\r\n");
         EXPECT_EQ(s.selection.SelectionPosition[6], c.expected);
         EXPECT_EQ(s.RoundsToCutSetting, c.expected);
     }
@@ -155,7 +157,8 @@ TEST(ShellSettings, TheFileIsWrittenAsTheTwentySixLinesInOrder) {
 
 TEST(ShellSettings, UnknownLinesAreDroppedAtTheNextSave) {
     TempDir dir;
-    dir.write("TIEBREAK.INI", "Foo=1\r\n\r\nKalveron = 3\r\nzermelo=7\r\nRoundsToCut=3\r\nUnplayedUseAverage=10\r\n");
+    dir.write("TIEBREAK.INI",
+              "Foo=1\r\n\r\nKalveron = 3\r\nzermelo=7\r\nRoundsToCut=3\r\nUnplayedUseAverage=10\r\n");
     Settings s;
     ReadIniFile(s, dir.path());
     RecordedMessages messages;
@@ -170,7 +173,8 @@ TEST(ShellSettings, UnknownLinesAreDroppedAtTheNextSave) {
 
 TEST(ShellSettings, WrittenSettingsReadBackTheSame) {
     Settings s;
-    for (int id = 1; id <= 22; ++id) s.selection.SelectionPosition[static_cast<size_t>(id)] = static_cast<uint8_t>(23 - id);
+    for (int id = 1; id <= 22; ++id)
+        s.selection.SelectionPosition[static_cast<size_t>(id)] = static_cast<uint8_t>(23 - id);
     s.RoundsToCutSetting = 255;
     s.UnplayedUseAverage = true;
     s.EditorPath = "C:/Program Files/ed.exe";

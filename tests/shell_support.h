@@ -15,7 +15,7 @@ namespace tiebreak::test {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tiebreak_shell_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -44,7 +44,7 @@ public:
         return dir;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -11,7 +11,7 @@ namespace tiebreak {
 namespace {
 
 class FakeKeyStore : public KeyStore {
-public:
+  public:
     void Set(uint32_t root, std::string key, std::string name, KeyValue value) {
         values_[{root, std::move(key), std::move(name)}] = std::move(value);
     }
@@ -24,7 +24,7 @@ public:
     }
     mutable int queries = 0;
 
-private:
+  private:
     std::map<std::tuple<uint32_t, std::string, std::string>, KeyValue> values_;
 };
 
@@ -35,13 +35,13 @@ struct RecordedMessages : Messages {
 
 // Records every start and close request in one log, so tests can check their order.
 class FakeStarter : public ProcessStarter {
-public:
+  public:
     class Process : public ViewerProcess {
-    public:
+      public:
         Process(std::vector<std::string>& log, int id) : log_(log), id_(id) {}
         void RequestClose() override { log_.push_back("close " + std::to_string(id_)); }
 
-    private:
+      private:
         std::vector<std::string>& log_;
         int id_;
     };
@@ -70,16 +70,24 @@ TEST(ReadRegistryString, ConvertsValuesByType) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"string with its terminating zero", {KeyTypeString, std::string("C:\\edit.exe\0", 12)}, true, "C:\\edit.exe"},
+        {"string with its terminating zero",
+         {KeyTypeString, std::string("C:\\edit.exe\0", 12)},
+         true,
+         "C:\\edit.exe"},
         {"string without terminating zero", {KeyTypeString, "abc"}, true, "abc"},
         {"quoted string", {KeyTypeString, std::string("\"C:\\a b\\w.exe\"\0", 15)}, true, "C:\\a b\\w.exe"},
         {"opening quote only stays", {KeyTypeString, "\"abc"}, true, "\"abc"},
         {"lone quote", {KeyTypeString, "\""}, true, ""},
         {"empty data", {KeyTypeString, ""}, true, ""},
         {"only a terminating zero", {KeyTypeString, std::string(1, '\0')}, true, ""},
-        {"expand string stays unexpanded", {KeyTypeExpandString, "%ProgramFiles%\\x"}, true, "%ProgramFiles%\\x"},
+        {"expand string stays unexpanded",
+         {KeyTypeExpandString, "%ProgramFiles%\\x"},
+         true,
+         "%ProgramFiles%\\x"},
         {"number: bytes from the last, hex without leading zero",
-         {KeyTypeNumber, std::string("\x02\x01\x00\x00", 4)}, true, "012"},
+         {KeyTypeNumber, std::string("\x02\x01\x00\x00", 4)},
+         true,
+         "012"},
         {"raw bytes", {KeyTypeBinary, std::string("\xAB\x0F", 2)}, true, "FAB"},
         {"256 bytes fit", {KeyTypeString, std::string(256, 'x')}, true, std::string(256, 'x')},
         {"257 bytes are too long", {KeyTypeString, std::string(257, 'x')}, false, ""},
@@ -107,7 +115,7 @@ TEST(ReadRegistryString, MissingKeyOrValueGivesFalseAndEmpty) {
 }
 
 class FindEditorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("viewers_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
@@ -196,7 +204,8 @@ TEST(Viewers, FailedEditorStartIsReportedAndLeavesNothingToClose) {
     EXPECT_TRUE(viewers.ShowReport("/usr/bin/edit", "/r"));
     EXPECT_FALSE(viewers.ShowReport("", "/r"));
     EXPECT_FALSE(viewers.ShowReport("missing", "/r"));
-    const std::vector<std::string> expected{"start /usr/bin/edit [/r]", "close 1", "start  [/r]", "start missing [/r]"};
+    const std::vector<std::string> expected{"start /usr/bin/edit [/r]", "close 1", "start  [/r]",
+                                            "start missing [/r]"};
     EXPECT_EQ(starter.log, expected);
 }
 
@@ -209,11 +218,13 @@ TEST(Viewers, ManualClosesThePreviousReaderOnlyAndReportsFailure) {
     viewers.ShowManual("/pdf", "/m.pdf", messages);
     EXPECT_TRUE(messages.shown.empty());
     viewers.ShowManual("", "/m.pdf", messages);
-    const std::vector<std::string> expected{"start /e [/r]", "start /pdf [/m.pdf]", "close 2", "start /pdf [/m.pdf]",
-                                            "close 3", "start  [/m.pdf]"};
+    const std::vector<std::string> expected{"start /e [/r]", "start /pdf [/m.pdf]",
+                                            "close 2",       "start /pdf [/m.pdf]",
+                                            "close 3",       "start  [/m.pdf]"};
     EXPECT_EQ(starter.log, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r");
+    EXPECT_EQ(messages.shown[0],
+              "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ void ResolveSettings(const AnalyzeOptions& options, Selection& selection, ReadOp
     if (options.settingsFile.empty()) return;
     Settings settings;
     if (!ReadSettingsFile(settings, options.settingsFile)) {
-        throw CLI::ValidationError("--settings", "cannot read the settings file '" + options.settingsFile + "'");
+        throw CLI::ValidationError("--settings",
+                                   "cannot read the settings file '" + options.settingsFile + "'");
     }
     if (!options.tiebreaksGiven) selection = ReplayStoredSelection(settings);
     // A stored 0 means not set: the rounds-to-cut box then keeps its text "2".
@@ -109,32 +110,40 @@ int RunAnalyze(const AnalyzeOptions& options) {
 void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<AnalyzeOptions>();
     CLI::App* command = app.add_subcommand(
-        "analyze", "Analyse one crosstable file, or with --all-files every *.txt file of a directory tree, and "
-                   "write the tiebreak report");
+        "analyze",
+        "Analyse one crosstable file, or with --all-files every *.txt file of a directory tree, and "
+        "write the tiebreak report");
     AddAnalysisOptions(*command, options->analysis);
     command->add_option("-o,--output", options->output, "Report file (default TIEBREAK.TXT; '-' for stdout)")
         ->type_name("FILE");
-    command->add_flag("--all-files", options->allFiles,
-                      "Analyse every eligible *.txt file of the tree below PATH (a directory, or a file whose "
-                      "directory is walked) and end the report with the totals; needs at least one -t or a "
-                      "selection from --settings");
-    command->add_option("--settings", options->settingsFile,
-                        "Take the selection, the rounds to cut and the unplayed option from a TIEBREAK.INI file; "
-                        "-t and --rounds-to-cut given as well replace its values")
+    command->add_flag(
+        "--all-files", options->allFiles,
+        "Analyse every eligible *.txt file of the tree below PATH (a directory, or a file whose "
+        "directory is walked) and end the report with the totals; needs at least one -t or a "
+        "selection from --settings");
+    command
+        ->add_option(
+            "--settings", options->settingsFile,
+            "Take the selection, the rounds to cut and the unplayed option from a TIEBREAK.INI file; "
+            "-t and --rounds-to-cut given as well replace its values")
         ->type_name("FILE");
-    command->add_option("-j,--jobs", options->jobs,
-                        "Worker threads of an all-files run (default: the number of cores); the report is the "
-                        "same for any number")
+    command
+        ->add_option("-j,--jobs", options->jobs,
+                     "Worker threads of an all-files run (default: the number of cores); the report is the "
+                     "same for any number")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     command->add_flag("-q,--quiet", options->quiet, "No progress line on a terminal during an all-files run");
     command->add_option("PATH", options->file, "Crosstable file, or with --all-files the directory to walk")
         ->required();
     command->footer(
-        "Files of a tree are taken directory by directory (the start, its subdirectories, then the subtree of each "
+        "Files of a tree are taken directory by directory (the start, its subdirectories, then the subtree "
+        "of each "
         "in turn), names in byte order; hidden, read-only and TIEBREAK.TXT files are passed over.\n"
-        "Exit codes: 0 all files read, 1 some file stopped by a check or a parse error (its report section is "
-        "still written) or its report failed, 2 usage error, 3 the run itself failed (the report could not be "
+        "Exit codes: 0 all files read, 1 some file stopped by a check or a parse error (its report section "
+        "is "
+        "still written) or its report failed, 2 usage error, 3 the run itself failed (the report could not "
+        "be "
         "written or the tree not listed).");
     command->callback([options, command, &exitCode] {
         options->tiebreaksGiven = command->count("--tiebreak") > 0;

@@ -15,13 +15,16 @@ constexpr size_t kShownPathLength = 60;
 BatchConsole::BatchConsole(std::string runLabel, bool showProgress)
     : runLabel_(std::move(runLabel)), messages_(runLabel_), showProgress_(showProgress) {}
 
-BatchConsole::~BatchConsole() { Finish(); }
+BatchConsole::~BatchConsole() {
+    Finish();
+}
 
 void BatchConsole::fileStarted(int, int, const std::string& directory, const std::string& fileName) {
     messages_.setFile(JoinPath(directory, fileName));
 }
 
-void BatchConsole::fileFinished(int index, int count, const std::string& directory, const std::string& fileName) {
+void BatchConsole::fileFinished(int index, int count, const std::string& directory,
+                                const std::string& fileName) {
     messages_.setFile(runLabel_);
     if (!showProgress_) return;
     const auto now = std::chrono::steady_clock::now();
@@ -41,7 +44,9 @@ void BatchConsole::show(const std::string& text) {
     messages_.show(text);
 }
 
-void BatchConsole::Finish() { ClearLine(); }
+void BatchConsole::Finish() {
+    ClearLine();
+}
 
 void BatchConsole::ClearLine() {
     if (!lineShown_) return;

@@ -11,20 +11,22 @@
 namespace tiebreak::cli {
 
 class BatchConsole : public RunObserver, public Messages {
-public:
+  public:
     BatchConsole(std::string runLabel, bool showProgress);
     ~BatchConsole() override;
     BatchConsole(const BatchConsole&) = delete;
     BatchConsole& operator=(const BatchConsole&) = delete;
 
-    void fileStarted(int index, int count, const std::string& directory, const std::string& fileName) override;
-    void fileFinished(int index, int count, const std::string& directory, const std::string& fileName) override;
+    void fileStarted(int index, int count, const std::string& directory,
+                     const std::string& fileName) override;
+    void fileFinished(int index, int count, const std::string& directory,
+                      const std::string& fileName) override;
     void show(const std::string& text) override;
 
     // Removes the progress line.
     void Finish();
 
-private:
+  private:
     void ClearLine();
 
     std::string runLabel_;

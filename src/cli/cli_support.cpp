@@ -27,8 +27,9 @@ void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {
         .add_option("-t,--tiebreak", options.tiebreaks,
                     "Select a tiebreak by id (1-22) or name (see `tiebreak list`); repeat in priority order")
         ->type_name("ID|NAME");
-    command.add_option("--rounds-to-cut", options.roundsToCut,
-                       "Final rounds left out of the before stage (default 2)")
+    command
+        .add_option("--rounds-to-cut", options.roundsToCut,
+                    "Final rounds left out of the before stage (default 2)")
         ->type_name("TEXT");
     command.add_flag("--unplayed-average", options.unplayedAverage,
                      "Count unplayed games as the average of the score group");
@@ -38,7 +39,8 @@ Selection SelectionFromNames(const std::vector<std::string>& names) {
     std::vector<int> ids;
     for (const std::string& name : names) {
         const auto id = ParseTiebreakId(name);
-        if (!id) throw CLI::ValidationError("--tiebreak", "unknown tiebreak '" + name + "' (see `tiebreak list`)");
+        if (!id)
+            throw CLI::ValidationError("--tiebreak", "unknown tiebreak '" + name + "' (see `tiebreak list`)");
         ids.push_back(*id);
     }
     return Selection::FromIds(ids);

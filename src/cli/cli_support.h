@@ -1,10 +1,9 @@
 // Helpers shared by the commands of the `tiebreak` program.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "model/tournament_model.h"
 
@@ -18,12 +17,12 @@ constexpr int ExitRunFailed = 3;
 
 // Prints every message to stderr, prefixed with the file it concerns, converted for the terminal.
 class StderrMessages : public Messages {
-public:
+  public:
     explicit StderrMessages(std::string fileLabel) : fileLabel_(std::move(fileLabel)) {}
     void show(const std::string& text) override;
     void setFile(std::string fileLabel) { fileLabel_ = std::move(fileLabel); }
 
-private:
+  private:
     std::string fileLabel_;
 };
 

@@ -15,7 +15,8 @@ namespace {
 
 int RunList() {
     size_t nameWidth = 0;
-    for (int id = 1; id <= TiebreakCount; ++id) nameWidth = std::max(nameWidth, FindTiebreak(id)->cliName.size());
+    for (int id = 1; id <= TiebreakCount; ++id)
+        nameWidth = std::max(nameWidth, FindTiebreak(id)->cliName.size());
     for (int id = 1; id <= TiebreakCount; ++id) {
         const TiebreakInfo& info = *FindTiebreak(id);
         std::string line = id < 10 ? " " + std::to_string(id) : std::to_string(id);

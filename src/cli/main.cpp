@@ -8,13 +8,15 @@
 
 int main(int argc, char** argv) {
     using namespace tiebreak::cli;
-    CLI::App app{"Chess tiebreak analysis: reads crosstables, computes up to 22 tiebreak methods and reports how "
-                 "well they predict the last rounds.",
-                 "tiebreak"};
+    CLI::App app{
+        "Chess tiebreak analysis: reads crosstables, computes up to 22 tiebreak methods and reports how "
+        "well they predict the last rounds.",
+        "tiebreak"};
     app.set_version_flag("--version", std::string("tiebreak ") + TIEBREAK_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit codes: 0 all files read, 1 some file stopped by a check or a parse error, 2 usage error, "
-               "3 the run itself failed.");
+    app.footer(
+        "Exit codes: 0 all files read, 1 some file stopped by a check or a parse error, 2 usage error, "
+        "3 the run itself failed.");
     int exitCode = ExitOk;
     AddAnalyzeCommand(app, exitCode);
     AddValuesCommand(app, exitCode);

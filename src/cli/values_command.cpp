@@ -71,8 +71,8 @@ Table BuildTable(const TournamentModel& m, const Selection& selection) {
     header.push_back("kalveron-place-final");
     header.push_back("buchholz-place-before");
     if (combined) {
-        header.insert(header.end(), {"combined-place-before", "combined-place-final", "deciding-before",
-                                     "deciding-final"});
+        header.insert(header.end(),
+                      {"combined-place-before", "combined-place-final", "deciding-before", "deciding-final"});
     }
     Table table = {header};
     const auto kalveron = PositionsOf(m, StageAfter, ListKalveron);
@@ -85,10 +85,9 @@ Table BuildTable(const TournamentModel& m, const Selection& selection) {
     };
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const auto i = static_cast<size_t>(p);
-        std::vector<std::string> row = {std::to_string(p),
-                                        Trailing(Cp1252ToUtf8(m.PlayerLine[i].substr(0, 30))),
-                                        std::to_string(m.Rating(p)), Number(m.Score(StageBefore, p)),
-                                        Number(m.Score(StageAfter, p))};
+        std::vector<std::string> row = {
+            std::to_string(p), Trailing(Cp1252ToUtf8(m.PlayerLine[i].substr(0, 30))),
+            std::to_string(m.Rating(p)), Number(m.Score(StageBefore, p)), Number(m.Score(StageAfter, p))};
         for (int id : ids) {
             row.push_back(Number(m.TieValue(StageBefore, id, p)));
             row.push_back(Number(m.TieValue(StageAfter, id, p)));
@@ -111,9 +110,8 @@ Table BuildTable(const TournamentModel& m, const Selection& selection) {
 }
 
 size_t DisplayWidth(const std::string& utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void PrintText(const Table& table) {
@@ -186,7 +184,8 @@ void AddValuesCommand(CLI::App& app, int& exitCode) {
         ->type_name("text|csv");
     command->add_option("FILE", options->file, "Crosstable file")->required();
     command->footer(
-        "Exit codes: 0 the file was read, 1 the file was stopped by a check or a parse error, 2 usage error.");
+        "Exit codes: 0 the file was read, 1 the file was stopped by a check or a parse error, 2 usage "
+        "error.");
     command->callback([options, &exitCode] { exitCode = RunValues(*options); });
 }
 

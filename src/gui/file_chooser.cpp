@@ -62,7 +62,8 @@ bool DirectoryList::setPath(const QString& path) {
         current->setData(Qt::UserRole, p);
         ++depth;
     }
-    const QStringList children = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList children =
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& child : children) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child, this);
         item->setData(Qt::UserRole, dir.filePath(child));
@@ -117,7 +118,8 @@ FileChooser::FileChooser(FileChoice& choice, Messages& messages, QWidget* parent
     cmdCancel->setObjectName("cmdCancel");
     Label1->setObjectName("Label1");
     FullFilename->setObjectName("FullFilename");
-    for (QWidget* w : {static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(Label1)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(Label1)}) {
         w->setFont(Bold(w->font()));
     }
     // Enter in a list chooses its entry; it must not press a button.
@@ -211,7 +213,9 @@ void FileChooser::ListFiles() {
     File1->setCurrentRow(-1);
 }
 
-void FileChooser::FileClicked() { FullFilename->setText(directoryText() + selectedEntry()); }
+void FileChooser::FileClicked() {
+    FullFilename->setText(directoryText() + selectedEntry());
+}
 
 void FileChooser::OkClicked() {
     if (FullFilename->text().endsWith(QLatin1Char('/'))) {

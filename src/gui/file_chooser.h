@@ -24,24 +24,24 @@ struct FileChoice {
 // Activating an entry (double click, Enter) makes it the chosen directory.
 class DirectoryList : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit DirectoryList(QWidget* parent = nullptr);
 
     QString path() const { return path_; }
     // Chooses the directory; false, leaving the list as it was, when it cannot be listed.
     bool setPath(const QString& path);
 
-signals:
+  signals:
     void pathChanged();
 
-private:
+  private:
     QString path_;
 };
 
 // The mounted file systems, by their root paths.
 class DriveList : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit DriveList(QWidget* parent = nullptr);
 
     QString drive() const { return currentData().toString(); }
@@ -51,7 +51,7 @@ public:
 
 class FileChooser : public QDialog {
     Q_OBJECT
-public:
+  public:
     FileChooser(FileChoice& choice, Messages& messages, QWidget* parent = nullptr);
 
     DirectoryList* Dir1;
@@ -65,7 +65,7 @@ public:
     // The dialog's directory followed by '/' unless it already ends in one (the root).
     QString directoryText() const;
 
-private:
+  private:
     void Load();
     void DriveChanged();
     void DirChanged();

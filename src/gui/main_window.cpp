@@ -33,7 +33,9 @@ constexpr int GridBoxHeight = 255;
 constexpr int GridLabelSize = 255;
 constexpr int OptionsTop = 4200;
 
-std::string ToBytes(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+std::string ToBytes(const QString& text) {
+    return Utf8ToCp1252(text.toStdString());
+}
 
 template <typename T>
 T* Named(T* widget, const char* name) {
@@ -48,7 +50,8 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
       setup_(std::move(setup)),
       boxMessages_(this),
       messages_(setup_.messages ? *setup_.messages : boxMessages_),
-      ownKeyStore_(setup_.keyStore ? nullptr : std::make_unique<DesktopKeyStore>(DesktopEnvironment::FromProcess())),
+      ownKeyStore_(setup_.keyStore ? nullptr
+                                   : std::make_unique<DesktopKeyStore>(DesktopEnvironment::FromProcess())),
       ownProcesses_(setup_.processes ? nullptr : std::make_unique<PosixProcessStarter>()),
       keyStore_(setup_.keyStore ? *setup_.keyStore : *ownKeyStore_),
       processes_(setup_.processes ? *setup_.processes : *ownProcesses_),
@@ -75,8 +78,9 @@ void MainWindow::BuildControls() {
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
 
-    frameOutputFiles = Named(new QGroupBox(QStringLiteral("Tiebreaks to select for analyzing predictiveness (optional)"),
-                                           this), "frameOutputFiles");
+    frameOutputFiles = Named(
+        new QGroupBox(QStringLiteral("Tiebreaks to select for analyzing predictiveness (optional)"), this),
+        "frameOutputFiles");
     frameOutputFiles->setFont(bold);
     frameOutputFiles->setPalette(blue);
     tw.Place(frameOutputFiles, 120, 240, 7695, 4575);
@@ -89,10 +93,12 @@ void MainWindow::BuildControls() {
     for (const GridPlace& place : SelectionGrid) {
         const TiebreakInfo* info = FindTiebreak(place.id);
         auto* box = new QCheckBox(QString::fromStdString(Cp1252ToUtf8(info->caption)), frameOutputFiles);
-        box->setObjectName(QString::fromLatin1(info->checkBox.data(), static_cast<qsizetype>(info->checkBox.size())));
+        box->setObjectName(
+            QString::fromLatin1(info->checkBox.data(), static_cast<qsizetype>(info->checkBox.size())));
         plain(box);
         auto* label = new QLabel(QString::number(place.id), frameOutputFiles);
-        label->setObjectName(QString::fromLatin1(info->label.data(), static_cast<qsizetype>(info->label.size())));
+        label->setObjectName(
+            QString::fromLatin1(info->label.data(), static_cast<qsizetype>(info->label.size())));
         plain(label);
         label->setFont(bold);
         const int top = GridTop + GridRowStep * (place.row - 1);
@@ -102,13 +108,15 @@ void MainWindow::BuildControls() {
         boxes_[place.id] = box;
         labels_[place.id] = label;
         const uint8_t id = place.id;
-        connect(box, &QCheckBox::toggled, this, [this, id](bool ticked) { TiebreakBoxClicked(Panel(), id, ticked); });
+        connect(box, &QCheckBox::toggled, this,
+                [this, id](bool ticked) { TiebreakBoxClicked(Panel(), id, ticked); });
     }
 
     lblRoundsToCut = Named(new QLabel(QStringLiteral("Rounds to cut:"), frameOutputFiles), "lblRoundsToCut");
     txtRoundsToCut = Named(new QLineEdit(QStringLiteral("2"), frameOutputFiles), "txtRoundsToCut");
-    chkUnplayedAsAverage = Named(new QCheckBox(QStringLiteral("Unplayed counted as average in scoregroup"),
-                                               frameOutputFiles), "chkUnplayedAsAverage");
+    chkUnplayedAsAverage =
+        Named(new QCheckBox(QStringLiteral("Unplayed counted as average in scoregroup"), frameOutputFiles),
+              "chkUnplayedAsAverage");
     chkAllFiles = Named(new QCheckBox(QStringLiteral("All files"), frameOutputFiles), "chkAllFiles");
     for (QWidget* w : {static_cast<QWidget*>(lblRoundsToCut), static_cast<QWidget*>(txtRoundsToCut),
                        static_cast<QWidget*>(chkUnplayedAsAverage), static_cast<QWidget*>(chkAllFiles)}) {
@@ -227,22 +235,27 @@ void MainWindow::fileFinished(int, int, const std::string&, const std::string&) 
     QCoreApplication::processEvents();
 }
 
-bool MainWindow::cancelRequested() { return cancelRun_; }
+bool MainWindow::cancelRequested() {
+    return cancelRun_;
+}
 
 bool MainWindow::showReport(const std::string& reportPath) {
     return viewers_.ShowReport(settings_.EditorPath, reportPath);
 }
 
 QString MainWindow::ManualPath() const {
-    const QString name = QString::fromLatin1(ManualFileName.data(), static_cast<qsizetype>(ManualFileName.size()));
+    const QString name =
+        QString::fromLatin1(ManualFileName.data(), static_cast<qsizetype>(ManualFileName.size()));
     const QString beside = setup_.appPath + QLatin1Char('/') + name;
     // An installed program finds the manual in the shared documentation folder.
-    const QString installed = QDir::cleanPath(setup_.appPath + QStringLiteral("/../share/doc/tiebreak/") + name);
+    const QString installed =
+        QDir::cleanPath(setup_.appPath + QStringLiteral("/../share/doc/tiebreak/") + name);
     return QFileInfo::exists(beside) || !QFileInfo::exists(installed) ? beside : installed;
 }
 
 void MainWindow::HelpClicked() {
-    viewers_.ShowManual(settings_.AcrobatReaderPath, QFile::encodeName(ManualPath()).toStdString(), messages_);
+    viewers_.ShowManual(settings_.AcrobatReaderPath, QFile::encodeName(ManualPath()).toStdString(),
+                        messages_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -266,7 +279,9 @@ void MainWindow::setBoxTicked(uint8_t id, bool ticked) {
     if (box->isChecked() != ticked) box->setChecked(ticked);
 }
 
-bool MainWindow::boxTicked(uint8_t id) const { return boxes_.at(id)->isChecked(); }
+bool MainWindow::boxTicked(uint8_t id) const {
+    return boxes_.at(id)->isChecked();
+}
 
 void MainWindow::setUnplayedTicked(bool ticked) {
     if (chkUnplayedAsAverage->isChecked() != ticked) chkUnplayedAsAverage->setChecked(ticked);

@@ -28,10 +28,10 @@ namespace tiebreak::gui {
 
 // What the window takes from its surroundings; the program gives the real ones, tests their own.
 struct WindowSetup {
-    QStringList arguments;       // the command-line arguments, without the program
-    QString programFile;         // the program's own file, whose time goes into the caption
-    QString appPath;             // the program directory: the report and the manual are there
-    QString settingsDirectory;   // where TIEBREAK.INI is read and written (the working directory)
+    QStringList arguments;         // the command-line arguments, without the program
+    QString programFile;           // the program's own file, whose time goes into the caption
+    QString appPath;               // the program directory: the report and the manual are there
+    QString settingsDirectory;     // where TIEBREAK.INI is read and written (the working directory)
     Messages* messages = nullptr;  // null: modal message boxes of the window
     const KeyStore* keyStore = nullptr;
     ProcessStarter* processes = nullptr;
@@ -39,7 +39,7 @@ struct WindowSetup {
 
 class MainWindow : public QWidget, private SelectionScreen, private RunObserver {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(WindowSetup setup, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -66,10 +66,10 @@ public:
     // The caption the window gets at load.
     static QString Caption(const QString& programFile);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void Load();
     void TxtFileClicked();
@@ -86,8 +86,10 @@ private:
     void setRoundsToCutText(const std::string& text) override;
 
     // RunObserver
-    void fileStarted(int index, int count, const std::string& directory, const std::string& fileName) override;
-    void fileFinished(int index, int count, const std::string& directory, const std::string& fileName) override;
+    void fileStarted(int index, int count, const std::string& directory,
+                     const std::string& fileName) override;
+    void fileFinished(int index, int count, const std::string& directory,
+                      const std::string& fileName) override;
     bool cancelRequested() override;
     bool showReport(const std::string& reportPath) override;
 
@@ -96,7 +98,7 @@ private:
     WindowSetup setup_;
     QtMessages boxMessages_;
     Messages& messages_;
-    std::unique_ptr<DesktopKeyStore> ownKeyStore_;        // when the setup gives none
+    std::unique_ptr<DesktopKeyStore> ownKeyStore_;       // when the setup gives none
     std::unique_ptr<PosixProcessStarter> ownProcesses_;  // when the setup gives none
     const KeyStore& keyStore_;
     ProcessStarter& processes_;

@@ -1,15 +1,15 @@
 // Build tool: renders the user manual (Markdown) into a PDF with Qt's own PDF writer.
 // Usage: tiebreak-manual-pdf SOURCE.md OUTPUT.pdf
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QUrl>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QUrl>
 #include <cstdio>
 #include <utility>
 
@@ -18,10 +18,10 @@ namespace {
 // Pictures named in the text are files beside the source. Printing lays out a copy of the
 // document, which asks this one for its pictures.
 class ManualDocument : public QTextDocument {
-public:
+  public:
     explicit ManualDocument(QDir sourceDir) : sourceDir_(std::move(sourceDir)) {}
 
-protected:
+  protected:
     QVariant loadResource(int type, const QUrl& name) override {
         if (type == QTextDocument::ImageResource && name.isRelative()) {
             const QImage image(sourceDir_.filePath(name.path()));
@@ -30,7 +30,7 @@ protected:
         return QTextDocument::loadResource(type, name);
     }
 
-private:
+  private:
     QDir sourceDir_;
 };
 

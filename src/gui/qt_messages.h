@@ -9,13 +9,13 @@
 namespace tiebreak::gui {
 
 class QtMessages final : public Messages {
-public:
+  public:
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     // The text is Windows-1252 bytes; the box shows it converted for display.
     void show(const std::string& text) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
 };
 

@@ -8,10 +8,12 @@
 
 namespace tiebreak::gui {
 
-inline int TwipsToPixels(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+inline int TwipsToPixels(int twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
 
 class TwipsScale {
-public:
+  public:
     explicit TwipsScale(double dpi) : dpi_(dpi) {}
     int operator()(int twips) const { return TwipsToPixels(twips, dpi_); }
     QRect Rect(int left, int top, int width, int height) const {
@@ -24,7 +26,7 @@ public:
                             height > 0 ? (*this)(height) : hint.height());
     }
 
-private:
+  private:
     double dpi_;
 };
 

@@ -58,12 +58,12 @@ enum class ComputedBy : uint8_t {
 
 struct TiebreakInfo {
     uint8_t id;
-    std::string_view checkBox;      // control name of its check box
-    std::string_view caption;       // check box caption
-    std::string_view label;         // control name of its number label
-    std::string_view reportLabel;   // bracketed name in the report
-    std::string_view cliName;       // lower case with hyphens, for the command line
-    std::string_view settingsKey;   // key in the settings file, as written
+    std::string_view checkBox;     // control name of its check box
+    std::string_view caption;      // check box caption
+    std::string_view label;        // control name of its number label
+    std::string_view reportLabel;  // bracketed name in the report
+    std::string_view cliName;      // lower case with hyphens, for the command line
+    std::string_view settingsKey;  // key in the settings file, as written
     ComputedBy computedBy;
     bool alwaysComputed;
 };

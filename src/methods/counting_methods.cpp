@@ -1,9 +1,9 @@
 #include "methods/counting_methods.h"
-#include "methods/catalogue.h"
 
 #include <array>
 #include <charconv>
 
+#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 #include "model/base_tiebreaks.h"
 
@@ -60,11 +60,13 @@ void AddSmerdonBonus(TournamentModel& m, int s, int rounds) {
     for (int p = 1; p <= m.PlayerCount; ++p) {
         double value = m.TieValue(s, TiebreakId::Smerdon, p);
         for (int r = 1; r <= rounds; ++r) {
-            if (m.GameResult(r, p) == ResultWin) value += 0.2 * m.TieValue(s, TiebreakId::Smerdon, m.Opponent(r, p));
+            if (m.GameResult(r, p) == ResultWin)
+                value += 0.2 * m.TieValue(s, TiebreakId::Smerdon, m.Opponent(r, p));
         }
         result[static_cast<size_t>(p)] = RoundToFifteenDigits(value);
     }
-    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, TiebreakId::Smerdon, p) = result[static_cast<size_t>(p)];
+    for (int p = 1; p <= m.PlayerCount; ++p)
+        m.TieValue(s, TiebreakId::Smerdon, p) = result[static_cast<size_t>(p)];
 }
 
 }  // namespace
@@ -118,7 +120,8 @@ void CalcSmerdon(TournamentModel& m) {
 }
 
 void CalcWinbonus(TournamentModel& m) {
-    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, TiebreakId::Winbonus, p) = WinbonusBefore(m, p);
+    for (int p = 1; p <= m.PlayerCount; ++p)
+        m.TieValue(StageBefore, TiebreakId::Winbonus, p) = WinbonusBefore(m, p);
 }
 
 }  // namespace tiebreak

@@ -1,9 +1,9 @@
 #include "methods/direct_encounter.h"
-#include "methods/catalogue.h"
 
 #include <array>
 #include <cmath>
 
+#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {
@@ -60,15 +60,16 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
             ++state.SameScoreCount(b);
         }
         // Every pair that contains a has been seen by now.
-        state.MaxReachable(a) = RoundToTenths(m.TieValue(s, TiebreakId::DirectEncounter, a)) + state.SameScoreCount(a) -
-                                state.SameScoreGames(a);
+        state.MaxReachable(a) = RoundToTenths(m.TieValue(s, TiebreakId::DirectEncounter, a)) +
+                                state.SameScoreCount(a) - state.SameScoreGames(a);
     }
 }
 
 // Sets to 0 every value that a missing game of the score group could still overturn.
 void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
     const int n = m.PlayerCount;
-    for (int p = 1; p <= n; ++p) m.DirectEncounterPoints(s, p) = m.TieValue(s, TiebreakId::DirectEncounter, p);
+    for (int p = 1; p <= n; ++p)
+        m.DirectEncounterPoints(s, p) = m.TieValue(s, TiebreakId::DirectEncounter, p);
     for (int a = 1; a <= n; ++a) {
         for (int b = a + 1; b <= n; ++b) {
             if (m.Score(s, b) != m.Score(s, a)) continue;

@@ -1,8 +1,8 @@
 #include "methods/missing_points.h"
-#include "methods/catalogue.h"
 
 #include <algorithm>
 
+#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {

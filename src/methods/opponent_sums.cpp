@@ -1,6 +1,6 @@
 #include "methods/opponent_sums.h"
-#include "methods/catalogue.h"
 
+#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {
@@ -41,7 +41,8 @@ void CalcSumOfOpponentsBuchholz(TournamentModel& m) {
     for (int s = StageBefore; s <= StageAfter; ++s) {
         for (int p = 1; p <= m.PlayerCount; ++p) {
             for (int r = 1; r <= limits[s]; ++r) {
-                m.TieValue(s, TiebreakId::SumOfOpponentsBuchholz, p) += m.TieValue(s, TiebreakId::Buchholz, m.Opponent(r, p));
+                m.TieValue(s, TiebreakId::SumOfOpponentsBuchholz, p) +=
+                    m.TieValue(s, TiebreakId::Buchholz, m.Opponent(r, p));
             }
         }
     }
@@ -50,7 +51,8 @@ void CalcSumOfOpponentsBuchholz(TournamentModel& m) {
 void CalcPepechuy(TournamentModel& m) {
     for (int p = 1; p <= m.PlayerCount; ++p) {
         for (int s = StageBefore; s <= StageAfter; ++s) {
-            m.TieValue(s, TiebreakId::Pepechuy, p) = m.TieValue(s, TiebreakId::Buchholz, p) - m.TieValue(s, TiebreakId::Berger, p);
+            m.TieValue(s, TiebreakId::Pepechuy, p) =
+                m.TieValue(s, TiebreakId::Buchholz, p) - m.TieValue(s, TiebreakId::Berger, p);
         }
     }
 }

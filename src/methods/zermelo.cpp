@@ -1,9 +1,9 @@
 #include "methods/zermelo.h"
-#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {

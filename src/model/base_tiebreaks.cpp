@@ -1,16 +1,21 @@
 #include "model/base_tiebreaks.h"
-#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <array>
+
+#include "methods/catalogue.h"
 
 namespace tiebreak {
 
 namespace {
 
-double Points(int16_t result) { return result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0; }
+double Points(int16_t result) {
+    return result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
+}
 
-int BeforeRounds(const TournamentModel& m) { return m.RoundCount - m.RoundsToCut; }
+int BeforeRounds(const TournamentModel& m) {
+    return m.RoundCount - m.RoundsToCut;
+}
 
 // The win-order list: pairs (result code, opponent score) ordered by opponent score, then by
 // result code; a pair whose code is 0 is a free position that a later pair may take. A round
@@ -149,9 +154,10 @@ void CalcWinbonusFinal(TournamentModel& m) {
 void CalcKalveronFinal(TournamentModel& m) {
     if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        const double increment = (2 * m.TieValue(StageAfter, TiebreakId::Buchholz, p) + m.TieValue(StageAfter, TiebreakId::Berger, p) +
-                                  12 * m.RoundCount * m.Score(StageAfter, p)) /
-                                 m.RoundCount;
+        const double increment =
+            (2 * m.TieValue(StageAfter, TiebreakId::Buchholz, p) +
+             m.TieValue(StageAfter, TiebreakId::Berger, p) + 12 * m.RoundCount * m.Score(StageAfter, p)) /
+            m.RoundCount;
         m.TieValue(StageAfter, TiebreakId::Kalveron, p) += increment;
     }
 }
@@ -177,9 +183,10 @@ void CalcWinbonusBefore(TournamentModel& m) {
 void CalcKalveronBefore(TournamentModel& m) {
     if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        const double increment =
-            (2 * m.TieValue(StageBefore, TiebreakId::Buchholz, p) + m.TieValue(StageBefore, TiebreakId::Berger, p)) / m.RoundCount +
-            12 * m.Score(StageBefore, p);
+        const double increment = (2 * m.TieValue(StageBefore, TiebreakId::Buchholz, p) +
+                                  m.TieValue(StageBefore, TiebreakId::Berger, p)) /
+                                     m.RoundCount +
+                                 12 * m.Score(StageBefore, p);
         m.TieValue(StageBefore, TiebreakId::Kalveron, p) += increment;
     }
 }

@@ -17,8 +17,12 @@ namespace {
 
 constexpr char kHalf = '\xBD';  // the half-point sign in Windows-1252
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsColourLetter(char c) { return c == 'W' || c == 'B' || c == 'w' || c == 'b'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsColourLetter(char c) {
+    return c == 'W' || c == 'B' || c == 'w' || c == 'b';
+}
 // Characters at which no scan rule can start a token or keep a pending number.
 constexpr std::array<bool, 256> MakePlainTable() {
     std::array<bool, 256> plain{};
@@ -27,9 +31,13 @@ constexpr std::array<bool, 256> MakePlainTable() {
     return plain;
 }
 constexpr std::array<bool, 256> kPlain = MakePlainTable();
-bool IsPlainCharacter(char c) { return kPlain[static_cast<unsigned char>(c)]; }
+bool IsPlainCharacter(char c) {
+    return kPlain[static_cast<unsigned char>(c)];
+}
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string Trimmed(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
@@ -56,13 +64,13 @@ Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average
 
 // The scan state of one player line and of the file being read.
 class Reader {
-public:
+  public:
     explicit Reader(const ReadContext& context) : ctx_(context), m_(context.model) {}
 
     ReadStatus Run(std::string_view text);
     ReadStatus OpenFailed();
 
-private:
+  private:
     void ReadLines(std::string_view text);
     void ScanPlayerLine();
     void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed, bool roundRobinCell);
@@ -75,7 +83,7 @@ private:
 
     const ReadContext& ctx_;
     TournamentModel& m_;
-    std::string line_;       // the last line read, tabs replaced
+    std::string line_;  // the last line read, tabs replaced
     int64_t lineNumber_ = 0;
     int firstLineCount_ = 100;  // F
     int32_t resultTotal_ = 0;
@@ -160,7 +168,8 @@ void Reader::ScanPlayerLine() {
         // R2: a sign followed by a colour letter reads the opponent number behind it.
         if (sign && IsColourLetter(c1)) {
             int64_t value = 0;
-            for (size_t j = i + 2; j < len && IsDigit(line[j]) && value <= 599; ++j) value = value * 10 + (line[j] - '0');
+            for (size_t j = i + 2; j < len && IsDigit(line[j]) && value <= 599; ++j)
+                value = value * 10 + (line[j] - '0');
             pending_ = value;
             hasPending_ = true;
         }
@@ -172,20 +181,25 @@ void Reader::ScanPlayerLine() {
         if (c0 == ':' && (Upper(c1) == 'W' || Upper(c1) == 'D' || Upper(c1) == 'L')) {
             if (room) {
                 const char u = Upper(c1);
-                StoreResult(u == 'W' ? ResultWin : u == 'D' ? ResultDraw : ResultLoss, hasPending_ ? pending_ : 0,
-                            ColorWhite, false, false);
+                StoreResult(u == 'W'   ? ResultWin
+                            : u == 'D' ? ResultDraw
+                                       : ResultLoss,
+                            hasPending_ ? pending_ : 0, ColorWhite, false, false);
             }
             continue;
         }
         if ((c0 == 'w' || c0 == 'b') && (c1 == '1' || c1 == kHalf || c1 == '0') && c2 == ' ') {
             if (room) {
-                StoreResult(c1 == '1' ? ResultWin : c1 == kHalf ? ResultDraw : ResultLoss, hasPending_ ? pending_ : 0,
-                            c0 == 'b' ? ColorBlack : ColorWhite, false, false);
+                StoreResult(c1 == '1'     ? ResultWin
+                            : c1 == kHalf ? ResultDraw
+                                          : ResultLoss,
+                            hasPending_ ? pending_ : 0, c0 == 'b' ? ColorBlack : ColorWhite, false, false);
             }
             continue;
         }
         if (sign && IsColourLetter(c1) && IsDigit(c2)) {
-            if (room) StoreResult(signResult, pending_, Upper(c1) == 'B' ? ColorBlack : ColorWhite, false, false);
+            if (room)
+                StoreResult(signResult, pending_, Upper(c1) == 'B' ? ColorBlack : ColorWhite, false, false);
             continue;
         }
         if (sign && IsDigit(c1) && !(c0 == '-' && c2 == ' ')) {
@@ -248,22 +262,26 @@ void Reader::ScanPlayerLine() {
                     ctx_.messages.show(message);
                     m_.IsRoundRobin = FlagTrue;
                 }
-                if (room && column_ <= firstLineCount_ + 1) StoreResult(cell, column_, ColorNone, false, true);
+                if (room && column_ <= firstLineCount_ + 1)
+                    StoreResult(cell, column_, ColorNone, false, true);
                 continue;
             }
         }
 
         // R6: own cells advance the column.
-        if ((c0 == ' ' && (c1 == 'X' || c1 == 'x' || c1 == '*') && c2 == ' ') || (c0 == '*' && c1 == '*' && c2 == '*')) {
+        if ((c0 == ' ' && (c1 == 'X' || c1 == 'x' || c1 == '*') && c2 == ' ') ||
+            (c0 == '*' && c1 == '*' && c2 == '*')) {
             ++column_;
         }
     }
     EndOfPlayerLine();
 }
 
-void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken, bool roundRobinCell) {
+void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken,
+                         bool roundRobinCell) {
     const bool played = !unplayedToken && opponent > 0;
-    if (played && opponent > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("opponent number overflow");
+    if (played && opponent > std::numeric_limits<int16_t>::max())
+        RaiseRunTimeError("opponent number overflow");
     ++g_;
     m_.Opponent(g_, p_) = played ? static_cast<int16_t>(opponent) : static_cast<int16_t>(p_);
     m_.GameResult(g_, p_) = result;
@@ -296,8 +314,8 @@ bool Reader::CheckFile() {
         for (int r = 1; r <= rounds; ++r) {
             const int o = m_.Opponent(r, p);
             if (o > n) {
-                ctx_.messages.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) + " for " +
-                                   First30(m_, p));
+                ctx_.messages.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) +
+                                   " for " + First30(m_, p));
                 return false;
             }
             if (o == 0 || o == p || shown >= 5) continue;
@@ -305,8 +323,8 @@ bool Reader::CheckFile() {
             const int16_t theirs = m_.GameResult(r, o);
             if ((mine == ResultLoss && theirs != ResultWin) || (mine == ResultDraw && theirs != ResultDraw) ||
                 (mine == ResultWin && theirs != ResultLoss)) {
-                ctx_.messages.show("Wrong result in round " + std::to_string(r) + " between " + First30(m_, p) +
-                                   " and \r\n" + First30(m_, o));
+                ctx_.messages.show("Wrong result in round " + std::to_string(r) + " between " +
+                                   First30(m_, p) + " and \r\n" + First30(m_, o));
                 ++shown;
             }
         }
@@ -317,8 +335,8 @@ bool Reader::CheckFile() {
                 const int o = m_.Opponent(r, p);
                 if (o == 0 || o == p || m_.GameColor(r, p) == ColorNone || shown >= 5) continue;
                 if (m_.GameColor(r, p) == ColorBlack && m_.GameColor(r, o) != ColorWhite) {
-                    ctx_.messages.show("Wrong color in round " + std::to_string(r) + " between " + First30(m_, p) +
-                                       " and \r\n" + First30(m_, o));
+                    ctx_.messages.show("Wrong color in round " + std::to_string(r) + " between " +
+                                       First30(m_, p) + " and \r\n" + First30(m_, o));
                     ++shown;
                 }
             }
@@ -383,7 +401,8 @@ ReadStatus Reader::Run(std::string_view text) {
             ctx_.messages.show("No data found in input file!");
             return ReadStatus::NoData;
         }
-        m_.RoundCount = static_cast<int16_t>(std::nearbyint(static_cast<double>(resultTotal_) / m_.PlayerCount));
+        m_.RoundCount =
+            static_cast<int16_t>(std::nearbyint(static_cast<double>(resultTotal_) / m_.PlayerCount));
         if (m_.IsRoundRobin == FlagFalse && !CheckFile()) return ReadStatus::StoppedByCheck;
         CompletePlayerOneBefore();
         CountGames();
@@ -409,7 +428,8 @@ ReadStatus ReadInputText(const ReadContext& context, std::string_view text) {
     return reader.Run(text);
 }
 
-ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory, const std::string& fileName) {
+ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
+                         const std::string& fileName) {
     StartFile(context);
     Reader reader(context);
     const std::string path = directory + "/" + fileName;
@@ -494,7 +514,8 @@ bool IsPlayerLine(std::string_view line) {
                         if (a == kHalf || a == '0') return true;
                     }
                     if ((a == '+' || a == '=' || a == '-') && (b == 'W' || b == 'B')) return true;
-                    if (a == '-' && (b == kHalf || b == '1' || b == '0') && i + 3 < n && line[i + 3] == ' ') return true;
+                    if (a == '-' && (b == kHalf || b == '1' || b == '0') && i + 3 < n && line[i + 3] == ' ')
+                        return true;
                 }
                 break;
             case 'B':

@@ -32,7 +32,8 @@ struct ReadContext {
 
 // Opens directory + "/" + fileName and analyses it. Shows its own messages and returns normally
 // in every case.
-ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory, const std::string& fileName);
+ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
+                         const std::string& fileName);
 
 // The same analysis on text already in memory (the whole file's bytes).
 ReadStatus ReadInputText(const ReadContext& context, std::string_view text);

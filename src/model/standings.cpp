@@ -42,7 +42,9 @@ void BuildKalveronStanding(TournamentModel& m) {
         const double bp = m.TieValue(StageAfter, TiebreakId::Buchholz, p);
         size_t k = 0;
         const size_t listed = player.size();
-        while (k < listed && !((score[k] <= sp && kalveron[k] < kp) || (kalveron[k] == kp && buchholz[k] < bp))) ++k;
+        while (k < listed &&
+               !((score[k] <= sp && kalveron[k] < kp) || (kalveron[k] == kp && buchholz[k] < bp)))
+            ++k;
         const auto at = static_cast<std::ptrdiff_t>(k);
         score.insert(score.begin() + at, sp);
         kalveron.insert(kalveron.begin() + at, kp);
@@ -63,12 +65,14 @@ void BuildBuchholzStanding(TournamentModel& m) {
     std::vector<Entry> entries;
     entries.reserve(static_cast<size_t>(n));
     for (int p = 1; p <= n; ++p) {
-        entries.push_back({m.Score(StageBefore, p), m.TieValue(StageBefore, TiebreakId::Buchholz, p), static_cast<int16_t>(p)});
+        entries.push_back({m.Score(StageBefore, p), m.TieValue(StageBefore, TiebreakId::Buchholz, p),
+                           static_cast<int16_t>(p)});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& e) {
         return e.score < p.score || (e.score == p.score && e.buchholz < p.buchholz);
     });
-    for (int k = 1; k <= n; ++k) m.RankList(StageBefore, ListBuchholz, k) = entries[static_cast<size_t>(k - 1)].player;
+    for (int k = 1; k <= n; ++k)
+        m.RankList(StageBefore, ListBuchholz, k) = entries[static_cast<size_t>(k - 1)].player;
 }
 
 uint8_t LaterSelectedTiebreak(const Selection& selection, uint8_t current, uint8_t candidate) {
@@ -111,7 +115,8 @@ void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s
                 bool beats;
                 if (t == TiebreakId::Kalveron) {
                     beats = se < sp || (sp == se && ve < vp) ||
-                            (vp == ve && m.TieValue(s, TiebreakId::Buchholz, e) < m.TieValue(s, TiebreakId::Buchholz, p));
+                            (vp == ve &&
+                             m.TieValue(s, TiebreakId::Buchholz, e) < m.TieValue(s, TiebreakId::Buchholz, p));
                 } else {
                     beats = sp > se || (sp == se && vp > ve);
                 }

@@ -2,7 +2,9 @@
 
 namespace tiebreak {
 
-void RaiseRunTimeError(const char* what) { throw RunTimeError(what); }
+void RaiseRunTimeError(const char* what) {
+    throw RunTimeError(what);
+}
 
 TournamentModel::TournamentModel()
     : PlayerLine(MaxPlayers + 1),

@@ -39,7 +39,7 @@ constexpr int16_t FlagFalse = 0;
 // overflow of a fixed-width field, a division by zero). Raised by explicit checks only;
 // ReadInputFile and ReportFile catch it at their boundary and take their error path.
 class RunTimeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -104,7 +104,7 @@ struct TournamentModel {
         return p;
     }
 
-private:
+  private:
     static size_t RoundIndex(int r, int p) {
         if (r < 0 || r > MaxRounds) RaiseRunTimeError("round index out of range");
         return static_cast<size_t>(PlayerIndex(p)) * (MaxRounds + 1) + static_cast<size_t>(r);
@@ -135,8 +135,8 @@ private:
 // The user's ordered tiebreak selection and its stored form.
 struct Selection {
     uint8_t SelectedCount = 0;
-    std::array<uint8_t, MaxSelected + 1> SelectedTiebreaks{};      // slots 1..SelectedCount used
-    std::array<uint8_t, TiebreakCount + 1> SelectionPosition{};    // per id 1..22; 0 = not selected
+    std::array<uint8_t, MaxSelected + 1> SelectedTiebreaks{};    // slots 1..SelectedCount used
+    std::array<uint8_t, TiebreakCount + 1> SelectionPosition{};  // per id 1..22; 0 = not selected
 
     // Appends ids in order (for the command line and tests); keeps positions in step.
     static Selection FromIds(const std::vector<int>& ids);
@@ -150,7 +150,7 @@ struct ReadOptions {
 
 // Every message the system shows in a message box goes through this interface.
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     virtual void show(const std::string& text) = 0;
 };

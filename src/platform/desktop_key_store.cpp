@@ -18,14 +18,15 @@ namespace fs = std::filesystem;
 // Graphical editors and readers that take a file as their one argument, tried in this order
 // when the desktop names no default application.
 const std::vector<std::string>& TextEditorFallbacks() {
-    static const std::vector<std::string> names{"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad",
-                                                "pluma", "xed", "featherpad", "leafpad", "geany"};
+    static const std::vector<std::string> names{"gnome-text-editor", "gedit", "kate", "kwrite",
+                                                "mousepad",          "pluma", "xed",  "featherpad",
+                                                "leafpad",           "geany"};
     return names;
 }
 
 const std::vector<std::string>& PdfReaderFallbacks() {
-    static const std::vector<std::string> names{"evince", "okular", "atril", "xreader", "qpdfview",
-                                                "zathura", "mupdf", "xpdf", "epdfview"};
+    static const std::vector<std::string> names{"evince",  "okular", "atril", "xreader", "qpdfview",
+                                                "zathura", "mupdf",  "xpdf",  "epdfview"};
     return names;
 }
 
@@ -80,7 +81,9 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view line) {
     return args;
 }
 
-bool IsFieldCode(const std::string& arg) { return arg.size() == 2 && arg[0] == '%'; }
+bool IsFieldCode(const std::string& arg) {
+    return arg.size() == 2 && arg[0] == '%';
+}
 
 bool IsExecutableFile(const fs::path& path) {
     std::error_code error;
@@ -195,7 +198,8 @@ std::optional<std::string> DesktopKeyStore::DesktopFilePath(const std::string& d
         dirs.push_back(*user + "/.local/share");
     }
     const auto system = get("XDG_DATA_DIRS");
-    for (const std::string& dir : SplitList(system && !system->empty() ? *system : "/usr/local/share:/usr/share")) {
+    for (const std::string& dir :
+         SplitList(system && !system->empty() ? *system : "/usr/local/share:/usr/share")) {
         dirs.push_back(dir);
     }
     for (const std::string& dir : dirs) {

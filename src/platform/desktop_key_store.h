@@ -29,7 +29,7 @@ std::optional<std::string> ExecProgram(std::string_view execLine);
 std::optional<std::string> DesktopEntryExec(std::string_view fileText);
 
 class DesktopKeyStore final : public KeyStore {
-public:
+  public:
     explicit DesktopKeyStore(DesktopEnvironment environment);
 
     std::optional<KeyValue> QueryValue(uint32_t root, std::string_view keyPath,
@@ -43,7 +43,7 @@ public:
     // The full path of an executable file named `name` (a path or a name on PATH).
     std::optional<std::string> FindExecutable(const std::string& name) const;
 
-private:
+  private:
     std::optional<std::string> DesktopFilePath(const std::string& desktopId) const;
 
     DesktopEnvironment environment_;

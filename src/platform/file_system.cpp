@@ -50,7 +50,8 @@ FileAttributes GetFileAttributes(const std::string& path) {
     FileAttributes attributes;
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return attributes;
-    attributes.identity = {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+    attributes.identity = {static_cast<unsigned long long>(info.st_dev),
+                           static_cast<unsigned long long>(info.st_ino)};
     attributes.exists = true;
     attributes.isDirectory = S_ISDIR(info.st_mode);
     attributes.isOrdinaryFile = S_ISREG(info.st_mode);

@@ -25,7 +25,7 @@ struct KeyValue {
 };
 
 class KeyStore {
-public:
+  public:
     virtual ~KeyStore() = default;
     // The named value of a key (an empty name is the key's default value); nothing when the key
     // or the value does not exist.
@@ -34,10 +34,12 @@ public:
 };
 
 // The keys the viewers read.
-inline constexpr std::string_view WordpadKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDPAD.EXE";
+inline constexpr std::string_view WordpadKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDPAD.EXE";
 inline constexpr std::string_view CurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 inline constexpr std::string_view ProgramFilesValue = "ProgramFilesDir";
-inline constexpr std::string_view AcrobatInstallPathKey = "Software\\Adobe\\Acrobat Reader\\10.0\\InstallPath";
+inline constexpr std::string_view AcrobatInstallPathKey =
+    "Software\\Adobe\\Acrobat Reader\\10.0\\InstallPath";
 
 // What follows the reader's install path to name its program. The Windows registry holds the
 // install folder; the desktop store elsewhere answers with the reader program itself.

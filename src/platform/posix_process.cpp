@@ -46,7 +46,7 @@ bool StillRunning(pid_t pid) {
 }
 
 class SpawnSetup {
-public:
+  public:
     SpawnSetup() {
         posix_spawn_file_actions_init(&actions);
         posix_spawnattr_init(&attributes);
@@ -100,7 +100,7 @@ void ReapEnded(std::vector<int>& ending) {
 }  // namespace
 
 class PosixViewer final : public ViewerProcess {
-public:
+  public:
     PosixViewer(std::shared_ptr<std::vector<int>> ending, pid_t pid)
         : ending_(std::move(ending)), pid_(pid), handle_(OpenProcessHandle(pid)) {}
     PosixViewer(const PosixViewer&) = delete;
@@ -120,13 +120,15 @@ public:
         }
     }
 
-private:
+  private:
     std::shared_ptr<std::vector<int>> ending_;
     pid_t pid_;
     int handle_;
 };
 
-PosixProcessStarter::~PosixProcessStarter() { ReapEnded(*ending_); }
+PosixProcessStarter::~PosixProcessStarter() {
+    ReapEnded(*ending_);
+}
 
 std::unique_ptr<ViewerProcess> PosixProcessStarter::Start(const std::string& program,
                                                           const std::vector<std::string>& arguments) {
@@ -139,7 +141,8 @@ std::unique_ptr<ViewerProcess> PosixProcessStarter::Start(const std::string& pro
     return std::make_unique<PosixViewer>(ending_, pid);
 }
 
-std::optional<std::string> RunForOutput(const std::string& program, const std::vector<std::string>& arguments) {
+std::optional<std::string> RunForOutput(const std::string& program,
+                                        const std::vector<std::string>& arguments) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
     SpawnSetup setup;

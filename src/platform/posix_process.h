@@ -12,7 +12,7 @@
 namespace tiebreak {
 
 class PosixProcessStarter final : public ProcessStarter {
-public:
+  public:
     PosixProcessStarter() = default;
     PosixProcessStarter(const PosixProcessStarter&) = delete;
     PosixProcessStarter& operator=(const PosixProcessStarter&) = delete;
@@ -21,7 +21,7 @@ public:
     std::unique_ptr<ViewerProcess> Start(const std::string& program,
                                          const std::vector<std::string>& arguments) override;
 
-private:
+  private:
     // Children let go of, reaped once they have ended; shared with the viewers, which may
     // outlive this starter.
     std::shared_ptr<std::vector<int>> ending_ = std::make_shared<std::vector<int>>();
@@ -29,6 +29,7 @@ private:
 
 // Runs a helper command to its end and gives what it wrote to its standard output; nothing when
 // it could not be started or ended with a non-zero status.
-std::optional<std::string> RunForOutput(const std::string& program, const std::vector<std::string>& arguments);
+std::optional<std::string> RunForOutput(const std::string& program,
+                                        const std::vector<std::string>& arguments);
 
 }  // namespace tiebreak

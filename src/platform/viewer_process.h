@@ -10,14 +10,14 @@ namespace tiebreak {
 
 // A viewer this program started. Only our own child is ever asked to end.
 class ViewerProcess {
-public:
+  public:
     virtual ~ViewerProcess() = default;
     // Asks the viewer to end when it still runs; does nothing when it has ended already.
     virtual void RequestClose() = 0;
 };
 
 class ProcessStarter {
-public:
+  public:
     virtual ~ProcessStarter() = default;
     // Starts `program` (a path, or a name looked up on the search path) with the arguments;
     // nullptr when it could not be started.

@@ -94,7 +94,8 @@ int NameWidth(int columnCount) {
     return width < 0 ? 0 : width;
 }
 
-void WriteCombinedStanding(const TournamentModel& m, const Selection& selection, int stage, ReportLines& lines) {
+void WriteCombinedStanding(const TournamentModel& m, const Selection& selection, int stage,
+                           ReportLines& lines) {
     if (!lines.SingleFileMode()) return;
     const auto nameWidth = static_cast<size_t>(NameWidth(ColumnCount(m, selection, stage)));
     const int round = stage == StageAfter ? m.RoundCount : m.RoundCount - m.RoundsToCut;
@@ -130,7 +131,8 @@ void AddToBatchCounters(BatchCounters& totals, const PredictionCounters& counter
     sum.TotalPredicted = CheckedSum(totals.TotalPredicted, counters.PredictedCount);
     sum.TotalNotPredicted = CheckedSum(totals.TotalNotPredicted, counters.NotPredictedCount);
     sum.TotalDirectPredicted = CheckedSum(totals.TotalDirectPredicted, counters.DirectPredictedCount);
-    sum.TotalDirectNotPredicted = CheckedSum(totals.TotalDirectNotPredicted, counters.DirectNotPredictedCount);
+    sum.TotalDirectNotPredicted =
+        CheckedSum(totals.TotalDirectNotPredicted, counters.DirectNotPredictedCount);
     sum.TotalDraws = CheckedSum(totals.TotalDraws, counters.DrawCount);
     totals = sum;
 }

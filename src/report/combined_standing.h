@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "model/tournament_model.h"
-#include "report/report_file.h"
 #include "report/predictiveness.h"
+#include "report/report_file.h"
 #include "report/report_lines.h"
 
 namespace tiebreak {
@@ -39,7 +39,8 @@ int ColumnCount(const TournamentModel& m, const Selection& selection, int stage)
 int NameWidth(int columnCount);
 
 // The rows of the combined standing of a stage (single-file mode only).
-void WriteCombinedStanding(const TournamentModel& m, const Selection& selection, int stage, ReportLines& lines);
+void WriteCombinedStanding(const TournamentModel& m, const Selection& selection, int stage,
+                           ReportLines& lines);
 
 // Adds one file's combined counters to the batch totals; all five or none (a total that would
 // overflow is a run-time error and leaves the totals as they were).

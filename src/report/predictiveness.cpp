@@ -1,5 +1,4 @@
 #include "report/predictiveness.h"
-#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "methods/catalogue.h"
 #include "report/combined_standing.h"
 #include "report/text_format.h"
 
@@ -25,11 +25,16 @@ struct MethodSpec {
 
 MethodSpec SpecOf(PredictedMethod method) {
     switch (method) {
-        case PredictedMethod::Buchholz: return {"Buchholz", TiebreakId::Buchholz, 38, 60, 38, 60};
-        case PredictedMethod::Berger: return {"Berger", TiebreakId::Berger, 38, 60, 38, 60};
-        case PredictedMethod::Kalveron: return {"Kalveron", TiebreakId::Kalveron, 38, 60, 40, 66};
-        case PredictedMethod::Progressive: return {"Progressive", TiebreakId::Progressive, 40, 66, 40, 66};
-        case PredictedMethod::Combined: return {"Combined", 0, 40, 66, 40, 66};
+        case PredictedMethod::Buchholz:
+            return {"Buchholz", TiebreakId::Buchholz, 38, 60, 38, 60};
+        case PredictedMethod::Berger:
+            return {"Berger", TiebreakId::Berger, 38, 60, 38, 60};
+        case PredictedMethod::Kalveron:
+            return {"Kalveron", TiebreakId::Kalveron, 38, 60, 40, 66};
+        case PredictedMethod::Progressive:
+            return {"Progressive", TiebreakId::Progressive, 40, 66, 40, 66};
+        case PredictedMethod::Combined:
+            return {"Combined", 0, 40, 66, 40, 66};
     }
     RaiseRunTimeError("unknown method");
 }
@@ -40,9 +45,13 @@ const std::string& LineOf(const TournamentModel& m, int p) {
 
 // The texts of a pair line that depend on one player only, made once per player and method.
 class PairTexts {
-public:
-    explicit PairTexts(const TournamentModel& m) : m_(m), left_(MaxPlayers + 1), right_(MaxPlayers + 1),
-                                                   name_(MaxPlayers + 1), made_(MaxPlayers + 1, false) {}
+  public:
+    explicit PairTexts(const TournamentModel& m)
+        : m_(m),
+          left_(MaxPlayers + 1),
+          right_(MaxPlayers + 1),
+          name_(MaxPlayers + 1),
+          made_(MaxPlayers + 1, false) {}
 
     // First 20 characters of the line, blank, score before, blank, final score, blank.
     const std::string& Left(int p) { return Make(p).left_[static_cast<size_t>(p)]; }
@@ -50,7 +59,7 @@ public:
     const std::string& Right(int p) { return Make(p).right_[static_cast<size_t>(p)]; }
     const std::string& Name(int p) { return Make(p).name_[static_cast<size_t>(p)]; }
 
-private:
+  private:
     PairTexts& Make(int p) {
         const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
         if (made_[i]) return *this;
@@ -72,7 +81,7 @@ private:
 
 // FixedNumber of the values before the cut, made once per tiebreak and player.
 class ValueTexts {
-public:
+  public:
     explicit ValueTexts(const TournamentModel& m) : m_(m) {}
 
     const std::string& Value(int id, int p) {
@@ -83,7 +92,7 @@ public:
         return Cached(points_, p, [&] { return m_.DirectEncounterPoints(StageBefore, p); });
     }
 
-private:
+  private:
     struct Column {
         std::vector<std::string> text;
         std::vector<bool> made;
@@ -117,12 +126,20 @@ struct PairValues {
     std::string_view label;
 };
 
-int Compare(double a, double b) { return a > b ? 1 : a < b ? -1 : 0; }
+int Compare(double a, double b) {
+    return a > b ? 1 : a < b ? -1 : 0;
+}
 
 class MethodPass {
-public:
-    MethodPass(const TournamentModel& m, const Selection& selection, PredictedMethod method, ReportLines& lines)
-        : m_(m), selection_(selection), method_(method), spec_(SpecOf(method)), lines_(lines), texts_(m),
+  public:
+    MethodPass(const TournamentModel& m, const Selection& selection, PredictedMethod method,
+               ReportLines& lines)
+        : m_(m),
+          selection_(selection),
+          method_(method),
+          spec_(SpecOf(method)),
+          lines_(lines),
+          texts_(m),
           values_(m) {}
 
     PredictionCounters Run() {
@@ -131,7 +148,7 @@ public:
         return counters_;
     }
 
-private:
+  private:
     bool Combined() const { return method_ == PredictedMethod::Combined; }
 
     // The values of a and b. `indirect` adds the Buchholz tie-break of the Kalveron method.
@@ -151,7 +168,8 @@ private:
         v.valueB = m_.TieValue(StageBefore, v.id, b);
         v.order = Compare(v.valueA, v.valueB);
         if (indirect && v.order == 0 && method_ == PredictedMethod::Kalveron) {
-            v.order = Compare(m_.TieValue(StageBefore, TiebreakId::Buchholz, a), m_.TieValue(StageBefore, TiebreakId::Buchholz, b));
+            v.order = Compare(m_.TieValue(StageBefore, TiebreakId::Buchholz, a),
+                              m_.TieValue(StageBefore, TiebreakId::Buchholz, b));
         }
         return v;
     }
@@ -184,7 +202,8 @@ private:
     }
 
     void BuildDirectLine(int a, int b, const PairValues& v) {
-        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.directWidth1, spec_.directWidth2);
+        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.directWidth1,
+                      spec_.directWidth2);
     }
 
     void AppendLabel(size_t blanks, std::string_view label) {
@@ -203,7 +222,8 @@ private:
         // Every pair a < b level on score before the cut, in player-number order.
         for (int a = 1; a <= n; ++a) {
             if (!(m_.Score(StageBefore, a) >= least)) continue;
-            for (int b = next[static_cast<size_t>(a)]; b != 0; b = next[static_cast<size_t>(b)]) IndirectPair(a, b);
+            for (int b = next[static_cast<size_t>(a)]; b != 0; b = next[static_cast<size_t>(b)])
+                IndirectPair(a, b);
         }
     }
 
@@ -251,7 +271,9 @@ private:
                 lines_.BeginLine() += " (Unresolved)";
                 AppendLabel(13, v.label);
                 break;
-            case Verdict::NoResult: lines_.BeginLine() += " (No result)"; break;
+            case Verdict::NoResult:
+                lines_.BeginLine() += " (No result)";
+                break;
             case Verdict::Predicted:
                 lines_.BeginLine() += " (Predicted = 1)";
                 AppendLabel(10, v.label);
@@ -335,11 +357,15 @@ std::string Percent(int64_t part, int64_t whole) {
     return TrimmedNumber(static_cast<double>(part * 100) / static_cast<double>(whole));
 }
 
-std::string Count(int64_t n) { return TrimmedNumber(static_cast<double>(n)); }
+std::string Count(int64_t n) {
+    return TrimmedNumber(static_cast<double>(n));
+}
 
 }  // namespace
 
-std::string_view MethodWord(PredictedMethod method) { return SpecOf(method).word; }
+std::string_view MethodWord(PredictedMethod method) {
+    return SpecOf(method).word;
+}
 
 double MethodKey(const TournamentModel& m, int player, double value) {
     return 20 * m.Score(StageBefore, player) + value;
@@ -358,7 +384,8 @@ PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Sel
     return counters;
 }
 
-void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLineInBothModes, ReportLines& lines) {
+void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLineInBothModes,
+                            ReportLines& lines) {
     const int64_t p = counters.PredictedCount;
     const int64_t n = counters.NotPredictedCount;
     const int64_t u = counters.UnresolvedCount;
@@ -372,10 +399,12 @@ void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLi
     }
     lines.WriteSfm("Head-to-head comparison");
 
-    std::string predicted = "   Predicted (" + Count(p) + "/" + Count(p + n) + ") = " + Percent(p, p + n) + "%";
+    std::string predicted =
+        "   Predicted (" + Count(p) + "/" + Count(p + n) + ") = " + Percent(p, p + n) + "%";
     if (dp + dn > 0) {
         PadRightInPlace(predicted, 60);
-        predicted += "Direct prediction: (" + Count(dp) + "/" + Count(dp + dn) + ") = " + Percent(dp, dp + dn) + "%";
+        predicted +=
+            "Direct prediction: (" + Count(dp) + "/" + Count(dp + dn) + ") = " + Percent(dp, dp + dn) + "%";
     }
     if (predictedLineInBothModes) {
         lines.Write(predicted);
@@ -388,14 +417,17 @@ void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLi
         "   Not Predicted (" + Count(n) + "/" + Count(p + n) + ") = " + Percent(n, p + n) + "%";
     if (dp + dn > 0) {
         PadRightInPlace(notPredicted, 60);
-        notPredicted += "Draw percentage last round: (" + Count(dr) + "/" + Count(dr + dp + dn) + ") = " +
-                        StandardNumber(static_cast<double>(dr * 100) / static_cast<double>(dr + dp + dn)) + "%";
+        notPredicted +=
+            "Draw percentage last round: (" + Count(dr) + "/" + Count(dr + dp + dn) +
+            ") = " + StandardNumber(static_cast<double>(dr * 100) / static_cast<double>(dr + dp + dn)) + "%";
     }
     lines.WriteSfm(notPredicted);
     if (u + r > 0) {
         const int64_t t = u + p + n + r;
-        lines.WriteSfm("Unresolved (tie failure) = (" + Count(u) + "/" + Count(t) + ") = " + Percent(u, t) + "%");
-        lines.WriteSfm("No result (method failure) = (" + Count(r) + "/" + Count(t) + ") = " + Percent(r, t) + "%");
+        lines.WriteSfm("Unresolved (tie failure) = (" + Count(u) + "/" + Count(t) + ") = " + Percent(u, t) +
+                       "%");
+        lines.WriteSfm("No result (method failure) = (" + Count(r) + "/" + Count(t) + ") = " + Percent(r, t) +
+                       "%");
     }
 }
 

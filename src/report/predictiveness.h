@@ -39,6 +39,7 @@ PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Sel
 // The figures of a statistics block: "No predictions", or the head-to-head, direct and draw
 // percentages and the unresolved / no-result shares. The Predicted line goes to both modes when
 // predictedLineInBothModes, every other line only to the single-file report.
-void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLineInBothModes, ReportLines& lines);
+void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLineInBothModes,
+                            ReportLines& lines);
 
 }  // namespace tiebreak

@@ -1,9 +1,9 @@
 #include "report/report_file.h"
-#include "methods/catalogue.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "methods/catalogue.h"
 #include "report/combined_standing.h"
 #include "report/predictiveness.h"
 #include "report/report_lines.h"
@@ -38,7 +38,9 @@ struct KalveronField {
 // The smallest step between neighbours of the Kalveron standing chooses the decimals that still
 // show it; values below 100 at the top leave the field's first character unused.
 KalveronField ChooseKalveronField(const TournamentModel& m) {
-    auto value = [&](int i) { return m.TieValue(StageAfter, TiebreakId::Kalveron, m.RankList(StageAfter, ListKalveron, i)); };
+    auto value = [&](int i) {
+        return m.TieValue(StageAfter, TiebreakId::Kalveron, m.RankList(StageAfter, ListKalveron, i));
+    };
     double gap = 100;
     for (int i = 1; i <= m.PlayerCount - 1; ++i) gap = std::min(gap, value(i) - value(i + 1));
     KalveronField field{4, 8, false};
@@ -57,7 +59,8 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
     std::string row;
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(StageAfter, ListKalveron, i);
-        std::string kalveron = RightAlign(FixedNumber(m.TieValue(StageAfter, TiebreakId::Kalveron, p), field.decimals), field.width);
+        std::string kalveron = RightAlign(
+            FixedNumber(m.TieValue(StageAfter, TiebreakId::Kalveron, p), field.decimals), field.width);
         if (field.dropFirst) kalveron.erase(0, 1);
         row = PadRight(LineOf(m, p), lineWidth);
         row += "  Kalv: " + kalveron;
@@ -80,8 +83,8 @@ std::string KindLine(const TournamentModel& m, size_t lineWidth) {
     const int64_t entries = static_cast<int64_t>(m.PlayedGameCount) + m.UnplayedGameCount;
     // A file whose games were never counted has no share of unplayed games.
     if (entries == 0) RaiseRunTimeError("division by zero: no games counted");
-    const double unplayedShare = static_cast<double>(static_cast<int64_t>(m.UnplayedGameCount) * 100) /
-                                 static_cast<double>(entries);
+    const double unplayedShare =
+        static_cast<double>(static_cast<int64_t>(m.UnplayedGameCount) * 100) / static_cast<double>(entries);
     line += "     (Unplayed games: " + TrimmedNumber(m.UnplayedGameCount) + "/" +
             TrimmedNumber(static_cast<double>(entries)) + " = " + FixedNumber(unplayedShare, 2) + "%)";
     PadRightInPlace(line, lineWidth + 9);
@@ -105,7 +108,8 @@ void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& 
         row += ' ';
         row += ScoreText(m.Score(StageAfter, p));
         row += ' ';
-        const int ids[] = {TiebreakId::Buchholz, TiebreakId::Berger, TiebreakId::Kalveron, TiebreakId::Progressive};
+        const int ids[] = {TiebreakId::Buchholz, TiebreakId::Berger, TiebreakId::Kalveron,
+                           TiebreakId::Progressive};
         for (size_t k = 0; k < 4; ++k) {
             if (k > 0) row += "   ";
             AppendOverviewValue(row, m.TieValue(StageBefore, ids[k], p));
@@ -128,15 +132,16 @@ void WriteSection(const ReportContext& context, const std::string& directory, co
     if (single) {
         WriteKalveronStanding(m, lineWidth, lines);
         lines.Write("");
-        if (swiss) lines.Write("Overview of Buchholz, Berger, Kalveron, Progressive before/after the last round:");
+        if (swiss)
+            lines.Write("Overview of Buchholz, Berger, Kalveron, Progressive before/after the last round:");
     }
     // Built in both modes: a file without counted games ends its section here.
     const std::string kindLine = KindLine(m, lineWidth);
     lines.WriteSfm(kindLine);
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     if (swiss) {
-        for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger, PredictedMethod::Kalveron,
-                                       PredictedMethod::Progressive}) {
+        for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,
+                                       PredictedMethod::Kalveron, PredictedMethod::Progressive}) {
             WriteMethodPredictiveness(m, context.selection, method, lines);
         }
     }
@@ -145,8 +150,8 @@ void WriteSection(const ReportContext& context, const std::string& directory, co
 
 }  // namespace
 
-ReportStatus ReportFile(const ReportContext& context, const std::string& directory, const std::string& fileName,
-                        std::string& out) {
+ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+                        const std::string& fileName, std::string& out) {
     ReportLines lines(out, context.SingleFileMode);
     try {
         WriteSection(context, directory, fileName, lines);

@@ -30,7 +30,7 @@ enum class ReportStatus { Written, Failed };
 // Appends the section of one file to `out`: Windows-1252 bytes, every line ended by CR LF.
 // On a failure the lines already appended stay, the counters keep what they had, the fixed
 // failure message is shown, and the call returns normally.
-ReportStatus ReportFile(const ReportContext& context, const std::string& directory, const std::string& fileName,
-                        std::string& out);
+ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+                        const std::string& fileName, std::string& out);
 
 }  // namespace tiebreak

@@ -9,7 +9,7 @@
 namespace tiebreak {
 
 class ReportLines {
-public:
+  public:
     ReportLines(std::string& out, bool singleFileMode)
         : out_(out), singleFileMode_(singleFileMode), finished_(out.size()) {}
 
@@ -35,7 +35,7 @@ public:
     // After a failure only whole lines stay in the report.
     void DropUnfinishedLine() { out_.resize(finished_); }
 
-private:
+  private:
     std::string& out_;
     bool singleFileMode_;
     size_t finished_;  // the report's size after its last finished line

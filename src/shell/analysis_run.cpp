@@ -19,10 +19,16 @@ AnalysisWorker::AnalysisWorker() : model(std::make_unique<TournamentModel>()) {}
 
 void RunObserver::fileStarted(int, int, const std::string&, const std::string&) {}
 void RunObserver::fileFinished(int, int, const std::string&, const std::string&) {}
-bool RunObserver::cancelRequested() { return false; }
-bool RunObserver::showReport(const std::string&) { return true; }
+bool RunObserver::cancelRequested() {
+    return false;
+}
+bool RunObserver::showReport(const std::string&) {
+    return true;
+}
 
-std::string AppPath() { return ProgramDirectory(); }
+std::string AppPath() {
+    return ProgramDirectory();
+}
 
 std::string UpperCase(std::string_view text) {
     std::string upper(text);
@@ -87,7 +93,7 @@ char UpperCp1252(char c) {
     const auto b = static_cast<unsigned char>(c);
     if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<char>(b - 0x20);
     if (b == 0x9A || b == 0x9C || b == 0x9E) return static_cast<char>(b - 0x10);  // š œ ž
-    if (b == 0xFF) return '\x9F';  // ÿ
+    if (b == 0xFF) return '\x9F';                                                 // ÿ
     return c;
 }
 
@@ -99,7 +105,9 @@ std::string RunErrorText(const std::string& fileName) {
     return std::string(RunErrorMessage) + name;
 }
 
-bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+bool IsHidden(const std::string& name) {
+    return !name.empty() && name.front() == '.';
+}
 
 bool HasTxtExtension(const std::string& name) {
     return name.size() >= 4 && UpperCase(std::string_view(name).substr(name.size() - 4)) == ".TXT";
@@ -187,16 +195,17 @@ std::string BatchTotalsText(const Selection& selection, const BatchCounters& tot
         text += "   No predictions could be made\r\n";
         return text;
     }
-    std::string predicted = "   Predicted (" + count(p) + "/" + count(p + n) + ") = " + TrimmedNumber(percent(p, p + n)) + "%";
+    std::string predicted =
+        "   Predicted (" + count(p) + "/" + count(p + n) + ") = " + TrimmedNumber(percent(p, p + n)) + "%";
     if (dp + dn >= 1) {
         PadRightInPlace(predicted, 60);
-        predicted += "Direct prediction: (" + count(dp) + "/" + count(dp + dn) + ") = " +
-                     TrimmedNumber(percent(dp, dp + dn)) + "%";
+        predicted += "Direct prediction: (" + count(dp) + "/" + count(dp + dn) +
+                     ") = " + TrimmedNumber(percent(dp, dp + dn)) + "%";
     }
     text += predicted + "\r\n";
     if (dp + dn >= 1) {
-        text += std::string(60, ' ') + "Draw % last round: (" + count(d) + "/" + count(dp + dn + d) + ") = " +
-                StandardNumber(percent(d, dp + dn + d)) + "%\r\n";
+        text += std::string(60, ' ') + "Draw % last round: (" + count(d) + "/" + count(dp + dn + d) +
+                ") = " + StandardNumber(percent(d, dp + dn + d)) + "%\r\n";
     }
     return text;
 }
@@ -206,7 +215,7 @@ namespace {
 // The report file of the run: deleted, re-created, appended to, closed. Any failure is an error of
 // the run itself.
 class ReportWriter {
-public:
+  public:
     explicit ReportWriter(const AnalysisRequest& request) {
         if (request.reportStream != nullptr) {
             file_ = request.reportStream;
@@ -231,23 +240,24 @@ public:
     void Close() {
         std::FILE* file = file_;
         file_ = nullptr;
-        const bool failed = owned_ ? std::fclose(file) != 0 : (std::fflush(file) != 0 || std::ferror(file) != 0);
+        const bool failed =
+            owned_ ? std::fclose(file) != 0 : (std::fflush(file) != 0 || std::ferror(file) != 0);
         if (failed) throw RunError{};
     }
     const FileIdentity& identity() const { return identity_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     bool owned_ = true;
     FileIdentity identity_;
 };
 
 class RecordingMessages : public Messages {
-public:
+  public:
     explicit RecordingMessages(std::vector<std::string>& texts) : texts_(texts) {}
     void show(const std::string& text) override { texts_.push_back(text); }
 
-private:
+  private:
     std::vector<std::string>& texts_;
 };
 
@@ -281,7 +291,8 @@ void AnalyseFile(AnalysisWorker& worker, const AnalysisRequest& request, const s
         ClearCarriedOverValues(*worker.model);
         const ReadContext read{*worker.model, worker.workspace, request.selection, request.options, messages};
         result.read = ReadInputFile(read, directory, name);
-        const ReportContext report{*worker.model, request.selection, !request.allFiles, result.counters, messages};
+        const ReportContext report{*worker.model, request.selection, !request.allFiles, result.counters,
+                                   messages};
         result.report = ReportFile(report, directory, name, result.text);
     } catch (const std::exception&) {
         result.failed = true;
@@ -291,7 +302,8 @@ void AnalyseFile(AnalysisWorker& worker, const AnalysisRequest& request, const s
 void AddCounters(BatchCounters& totals, const BatchCounters& file) {
     auto add = [](int32_t& total, int32_t value) {
         const int64_t sum = static_cast<int64_t>(total) + value;
-        if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min()) throw RunError{};
+        if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min())
+            throw RunError{};
         total = static_cast<int32_t>(sum);
     };
     add(totals.TotalPredicted, file.TotalPredicted);
@@ -303,14 +315,19 @@ void AddCounters(BatchCounters& totals, const BatchCounters& file) {
 
 // The merging side of a run: takes every file's result in order into the report and the totals.
 class RunState {
-public:
+  public:
     RunState(const AnalysisRequest& request, Messages& messages, RunObserver& observer, ReportWriter& report,
              RunResult& result, std::string& currentName)
-        : request_(request), messages_(messages), observer_(observer), report_(report), result_(result),
+        : request_(request),
+          messages_(messages),
+          observer_(observer),
+          report_(report),
+          result_(result),
           currentName_(currentName) {}
 
     // Merges file `index` (from 0) of `count`; false when the front end asks to stop.
-    bool Merge(size_t index, size_t count, const BatchFile& file, FileResult& fileResult, bool replayMessages) {
+    bool Merge(size_t index, size_t count, const BatchFile& file, FileResult& fileResult,
+               bool replayMessages) {
         currentName_ = file.name;
         const int k = static_cast<int>(index + 1);
         const int n = static_cast<int>(count);
@@ -322,7 +339,8 @@ public:
         report_.Write(fileResult.text);
         AddCounters(result_.totals, fileResult.counters);
         result_.filesAnalysed += 1;
-        if (fileResult.read != ReadStatus::Read || fileResult.report != ReportStatus::Written) result_.filesStopped += 1;
+        if (fileResult.read != ReadStatus::Read || fileResult.report != ReportStatus::Written)
+            result_.filesStopped += 1;
         observer_.fileFinished(k, n, file.directory, file.name);
         return !(request_.allFiles && observer_.cancelRequested());
     }
@@ -332,7 +350,8 @@ public:
         FileResult fileResult;
         for (size_t i = 0; i < count; ++i) {
             currentName_ = files[i].name;
-            observer_.fileStarted(static_cast<int>(i + 1), static_cast<int>(count), files[i].directory, files[i].name);
+            observer_.fileStarted(static_cast<int>(i + 1), static_cast<int>(count), files[i].directory,
+                                  files[i].name);
             fileResult.text.clear();
             fileResult.counters = {};
             fileResult.failed = false;
@@ -344,7 +363,7 @@ public:
 
     bool RunOnWorkers(const std::vector<BatchFile>& files, size_t count, unsigned jobs);
 
-private:
+  private:
     const AnalysisRequest& request_;
     Messages& messages_;
     RunObserver& observer_;
@@ -357,10 +376,15 @@ private:
 // messages of every file; the calling thread takes the results in file order, so the report and
 // the messages come out as one thread would write them.
 class WorkerPool {
-public:
-    WorkerPool(const AnalysisRequest& request, const std::vector<BatchFile>& files, size_t count, unsigned jobs)
-        : request_(request), files_(files), count_(count), window_(static_cast<size_t>(jobs) * 16),
-          slots_(window_), ready_(window_, 0) {
+  public:
+    WorkerPool(const AnalysisRequest& request, const std::vector<BatchFile>& files, size_t count,
+               unsigned jobs)
+        : request_(request),
+          files_(files),
+          count_(count),
+          window_(static_cast<size_t>(jobs) * 16),
+          slots_(window_),
+          ready_(window_, 0) {
         threads_.reserve(jobs);
         for (unsigned j = 0; j < jobs; ++j) threads_.emplace_back([this] { Work(); });
     }
@@ -389,14 +413,15 @@ public:
         return result;
     }
 
-private:
+  private:
     void Work() {
         AnalysisWorker worker;
         for (;;) {
             size_t index = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                workAvailable_.wait(lock, [&] { return stop_ || next_ >= count_ || next_ < taken_ + window_; });
+                workAvailable_.wait(lock,
+                                    [&] { return stop_ || next_ >= count_ || next_ < taken_ + window_; });
                 if (stop_ || next_ >= count_) return;
                 index = next_++;
             }
@@ -438,16 +463,18 @@ bool RunState::RunOnWorkers(const std::vector<BatchFile>& files, size_t count, u
 }
 
 // A drive root has no name before its separator: the walk of "/" forms "/sub", never "//sub".
-std::string WalkRoot(const std::string& directory) { return directory == "/" ? std::string() : directory; }
+std::string WalkRoot(const std::string& directory) {
+    return directory == "/" ? std::string() : directory;
+}
 
 class RunningGuard {
-public:
+  public:
     explicit RunningGuard(AnalysisSession& session) : session_(session) { session_.running = true; }
     RunningGuard(const RunningGuard&) = delete;
     RunningGuard& operator=(const RunningGuard&) = delete;
     ~RunningGuard() { session_.running = false; }
 
-private:
+  private:
     AnalysisSession& session_;
 };
 

@@ -51,12 +51,13 @@ struct AnalysisSession {
 // What a front end learns while a run goes on and what it supplies. Every call comes on the
 // thread that called the run.
 class RunObserver {
-public:
+  public:
     virtual ~RunObserver() = default;
     // File `index` (from 1) of `count` begins: its messages follow.
     virtual void fileStarted(int index, int count, const std::string& directory, const std::string& fileName);
     // File `index` of `count` is in the report (the window lets pending events run here).
-    virtual void fileFinished(int index, int count, const std::string& directory, const std::string& fileName);
+    virtual void fileFinished(int index, int count, const std::string& directory,
+                              const std::string& fileName);
     // Asked between files of a batch; true ends the batch: the report keeps the files done, gets no
     // totals and is not shown.
     virtual bool cancelRequested();
@@ -75,17 +76,17 @@ struct AnalysisRequest {
     std::FILE* reportStream = nullptr;
     Selection selection;
     ReadOptions options;
-    unsigned jobs = 1;       // worker threads of a batch (at most MaxJobs); 1 analyses on the calling thread
+    unsigned jobs = 1;  // worker threads of a batch (at most MaxJobs); 1 analyses on the calling thread
 };
 
 enum class RunOutcome {
-    Completed,           // the report is written (and shown)
-    FileNameMissing,     // "File name must be filled out!": the window puts the focus into txtFile
-    NoTieMethod,         // all files without a selected tiebreak
-    OutputFileInUse,     // the report could not be opened for output
-    Failed,              // "Error trying to open file ...": the report is not shown
-    Cancelled,           // stopped between files on request
-    AlreadyRunning,      // a run of the same session is in progress; nothing done
+    Completed,        // the report is written (and shown)
+    FileNameMissing,  // "File name must be filled out!": the window puts the focus into txtFile
+    NoTieMethod,      // all files without a selected tiebreak
+    OutputFileInUse,  // the report could not be opened for output
+    Failed,           // "Error trying to open file ...": the report is not shown
+    Cancelled,        // stopped between files on request
+    AlreadyRunning,   // a run of the same session is in progress; nothing done
 };
 
 struct RunResult {

@@ -13,17 +13,21 @@ namespace tiebreak {
 namespace {
 
 // The position lines of the file: ids 1..9, 11..21, then Smerdon (10) after Zermelo, then 22.
-constexpr std::array<uint8_t, 22> kPositionLineIds{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                                    21, 10, 22};
+constexpr std::array<uint8_t, 22> kPositionLineIds{1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12,
+                                                   13, 14, 15, 16, 17, 18, 19, 20, 21, 10, 22};
 
 constexpr std::string_view kRoundsToCutKey = "RoundsToCut=";
 constexpr std::string_view kUnplayedKey = "UnplayedUseAverage=";
 constexpr std::string_view kEditorKey = "Editor=";
 constexpr std::string_view kReaderKey = "AcrobatReader=";
 
-std::string PositionKey(uint8_t id) { return std::string(FindTiebreak(id)->settingsKey) + "="; }
+std::string PositionKey(uint8_t id) {
+    return std::string(FindTiebreak(id)->settingsKey) + "=";
+}
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // True when the line starts with the key, compared in upper case.
 bool StartsWithKey(std::string_view line, std::string_view key) {
@@ -34,7 +38,9 @@ bool StartsWithKey(std::string_view line, std::string_view key) {
     return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A whole number from 0 to 255 once blanks are trimmed; anything else reads as 0.
 uint8_t ByteValue(std::string_view value) {

@@ -33,6 +33,7 @@ std::string SettingsFileText(const Settings& settings);
 bool SaveIniFile(const Settings& settings, const std::filesystem::path& directory, Messages& messages);
 
 // The message shown when the settings cannot be written.
-inline constexpr std::string_view SettingsNotSavedMessage = "The settings could not be saved in TIEBREAK.INI!";
+inline constexpr std::string_view SettingsNotSavedMessage =
+    "The settings could not be saved in TIEBREAK.INI!";
 
 }  // namespace tiebreak

@@ -5,16 +5,19 @@
 namespace tiebreak {
 
 const std::array<GridPlace, 22> SelectionGrid{{
-    {1, 0, 1},  {2, 0, 2},  {3, 0, 3},  {4, 0, 4},  {5, 0, 5},  {6, 0, 6},  {7, 0, 7},  {8, 0, 8},
-    {9, 0, 9},  {10, 0, 10}, {21, 0, 11}, {11, 1, 1}, {12, 1, 2}, {13, 1, 3}, {14, 1, 4}, {15, 1, 5},
-    {16, 1, 6}, {17, 1, 7}, {18, 1, 8}, {19, 1, 9}, {20, 1, 10}, {22, 1, 11},
+    {1, 0, 1},  {2, 0, 2},   {3, 0, 3},   {4, 0, 4},  {5, 0, 5},   {6, 0, 6},   {7, 0, 7},  {8, 0, 8},
+    {9, 0, 9},  {10, 0, 10}, {21, 0, 11}, {11, 1, 1}, {12, 1, 2},  {13, 1, 3},  {14, 1, 4}, {15, 1, 5},
+    {16, 1, 6}, {17, 1, 7},  {18, 1, 8},  {19, 1, 9}, {20, 1, 10}, {22, 1, 11},
 }};
 
-const std::array<uint8_t, 22> ReplayOrder{1, 19, 11, 12, 13, 14, 15, 16, 2, 3, 4, 5, 6, 7, 8, 9, 18, 17, 20, 21, 10, 22};
+const std::array<uint8_t, 22> ReplayOrder{1, 19, 11, 12, 13, 14, 15, 16, 2,  3,  4,
+                                          5, 6,  7,  8,  9,  18, 17, 20, 21, 10, 22};
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A number in the usual decimal spelling: optional sign, digits with an optional decimal part,
 // at least one digit. `value` receives it.
@@ -80,7 +83,8 @@ void RemoveTiebreak(const SelectionPanel& panel, uint8_t xTie) {
     }
     if (p != 0) {
         for (int slot = p; slot < sel.SelectedCount; ++slot) {
-            sel.SelectedTiebreaks[static_cast<size_t>(slot)] = sel.SelectedTiebreaks[static_cast<size_t>(slot + 1)];
+            sel.SelectedTiebreaks[static_cast<size_t>(slot)] =
+                sel.SelectedTiebreaks[static_cast<size_t>(slot + 1)];
         }
         sel.SelectedTiebreaks[sel.SelectedCount] = 0;
         sel.SelectedCount = static_cast<uint8_t>(sel.SelectedCount - 1);
@@ -112,7 +116,8 @@ void PutScreenOptions(const SelectionPanel& panel) {
         for (uint8_t id : ReplayOrder) {
             // A tick changes the id's position to its new slot (at most i); the box then counts as
             // ticked and is not ticked again.
-            if (sel.SelectionPosition[id] == i && !panel.screen.boxTicked(id)) panel.screen.setBoxTicked(id, true);
+            if (sel.SelectionPosition[id] == i && !panel.screen.boxTicked(id))
+                panel.screen.setBoxTicked(id, true);
         }
     }
     if (panel.settings.UnplayedUseAverage) panel.screen.setUnplayedTicked(true);
@@ -132,7 +137,7 @@ namespace {
 
 // Boxes that exist only as their ticks.
 class HeadlessScreen : public SelectionScreen {
-public:
+  public:
     explicit HeadlessScreen(Settings& settings) : panel_{settings, *this} {}
     void setLabel(uint8_t, const std::string&) override {}
     void setBoxTicked(uint8_t id, bool ticked) override {
@@ -145,7 +150,7 @@ public:
     void setRoundsToCutText(const std::string&) override {}
     const SelectionPanel& panel() const { return panel_; }
 
-private:
+  private:
     SelectionPanel panel_;
     std::array<bool, TiebreakCount + 1> ticked_{};
 };
@@ -159,7 +164,9 @@ Selection ReplayStoredSelection(const Settings& settings) {
     return copy.selection;
 }
 
-void UnplayedAsAverageClicked(Settings& settings, bool ticked) { settings.UnplayedUseAverage = ticked; }
+void UnplayedAsAverageClicked(Settings& settings, bool ticked) {
+    settings.UnplayedUseAverage = ticked;
+}
 
 void RoundsToCutChanged(Settings& settings, std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

@@ -13,7 +13,7 @@ namespace tiebreak {
 
 // The boxes, labels and option controls as a front end provides them.
 class SelectionScreen {
-public:
+  public:
     virtual ~SelectionScreen() = default;
     // The number label of tiebreak id (1..22); an empty text clears it.
     virtual void setLabel(uint8_t id, const std::string& text) = 0;

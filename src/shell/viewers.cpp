@@ -24,8 +24,8 @@ std::string HexFromLastByte(const std::string& data) {
 
 }  // namespace
 
-bool ReadRegistryString(const KeyStore& store, uint32_t root, std::string_view keyPath, std::string_view valueName,
-                        std::string& result) {
+bool ReadRegistryString(const KeyStore& store, uint32_t root, std::string_view keyPath,
+                        std::string_view valueName, std::string& result) {
     result.clear();
     const auto value = store.QueryValue(root, keyPath, valueName);
     if (!value || value->data.size() > ValueBufferSize) return false;
@@ -44,12 +44,14 @@ void FindEditor(std::string& EditorPath, const KeyStore& store) {
     if (EditorPath != "Notepad" && !std::filesystem::is_regular_file(EditorPath, error)) EditorPath.clear();
     if (EditorPath.empty()) {
         std::string registered;
-        if (ReadRegistryString(store, KeyRootLocalMachine, WordpadKey, "", registered)) EditorPath = registered;
+        if (ReadRegistryString(store, KeyRootLocalMachine, WordpadKey, "", registered))
+            EditorPath = registered;
     }
     const auto at = EditorPath.find(ProgramFilesVariable);
     if (at != std::string::npos) {
         std::string programFiles;
-        if (!ReadRegistryString(store, KeyRootLocalMachine, CurrentVersionKey, ProgramFilesValue, programFiles)) {
+        if (!ReadRegistryString(store, KeyRootLocalMachine, CurrentVersionKey, ProgramFilesValue,
+                                programFiles)) {
             EditorPath.clear();
             return;
         }
@@ -76,7 +78,8 @@ bool Viewers::ShowReport(const std::string& EditorPath, const std::string& repor
     return editor_ != nullptr;
 }
 
-void Viewers::ShowManual(const std::string& AcrobatReaderPath, const std::string& manualPath, Messages& messages) {
+void Viewers::ShowManual(const std::string& AcrobatReaderPath, const std::string& manualPath,
+                         Messages& messages) {
     CloseViewer(reader_);
     reader_ = starter_.Start(AcrobatReaderPath, {manualPath});
     if (!reader_) messages.show(std::string(ManualFailedMessage));

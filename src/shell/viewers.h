@@ -19,8 +19,8 @@ inline constexpr std::string_view ManualFailedMessage =
 
 // Reads a value as text. False, with an empty result, when the key or the value is missing or
 // the data is longer than 256 bytes.
-bool ReadRegistryString(const KeyStore& store, uint32_t root, std::string_view keyPath, std::string_view valueName,
-                        std::string& result);
+bool ReadRegistryString(const KeyStore& store, uint32_t root, std::string_view keyPath,
+                        std::string_view valueName, std::string& result);
 
 // Completes the editor path after the settings file was read: a stored path is kept only when it
 // names an existing file (the bare name "Notepad" is kept as it is); otherwise the registered
@@ -35,7 +35,7 @@ void CloseViewer(std::unique_ptr<ViewerProcess>& viewer);
 
 // The two viewers this program started last, one of each kind.
 class Viewers {
-public:
+  public:
     explicit Viewers(ProcessStarter& starter) : starter_(starter) {}
 
     // Closes the editor of the previous report, then opens the report. False when the editor
@@ -46,7 +46,7 @@ public:
     // when the reader could not be started.
     void ShowManual(const std::string& AcrobatReaderPath, const std::string& manualPath, Messages& messages);
 
-private:
+  private:
     ProcessStarter& starter_;
     std::unique_ptr<ViewerProcess> editor_;  // the editor of the last report, if any
     std::unique_ptr<ViewerProcess> reader_;  // the reader of the last manual request, if any

@@ -1,8 +1,9 @@
 // The "Specify File" dialog driven through its real lists and buttons.
+#include "gui/file_chooser.h"
+
 #include <QStorageInfo>
 #include <QTest>
 
-#include "gui/file_chooser.h"
 #include "gui/twips.h"
 #include "gui_support.h"
 
@@ -12,7 +13,7 @@ using namespace tiebreak::gui::testing;
 class FileChooserTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir temp_;
     QString dir_;
 
@@ -36,7 +37,7 @@ private:
         return texts;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(temp_.isValid());
         dir_ = QDir::cleanPath(temp_.path());
@@ -71,8 +72,8 @@ private slots:
         chooser.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&chooser));
         chooser.Dir1->setFocus();
-        const std::vector<QWidget*> order{chooser.File1, chooser.Drive1, chooser.cmdOK, chooser.cmdCancel,
-                                          chooser.FullFilename, chooser.Dir1};
+        const std::vector<QWidget*> order{chooser.File1,     chooser.Drive1,       chooser.cmdOK,
+                                          chooser.cmdCancel, chooser.FullFilename, chooser.Dir1};
         for (QWidget* expected : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected);
@@ -92,8 +93,10 @@ private slots:
         // The directory list shows the chosen directory and its subdirectories.
         const QStringList dirs = Entries(chooser.Dir1);
         QVERIFY(dirs.contains(QStringLiteral("/")));
-        QVERIFY(std::any_of(dirs.begin(), dirs.end(), [](const QString& d) { return d.trimmed() == "Results"; }));
-        QVERIFY(std::any_of(dirs.begin(), dirs.end(), [](const QString& d) { return d.trimmed() == "Archive"; }));
+        QVERIFY(
+            std::any_of(dirs.begin(), dirs.end(), [](const QString& d) { return d.trimmed() == "Results"; }));
+        QVERIFY(
+            std::any_of(dirs.begin(), dirs.end(), [](const QString& d) { return d.trimmed() == "Archive"; }));
         QVERIFY(messages.shown.empty());
     }
 
@@ -151,7 +154,8 @@ private slots:
     }
 
     void typedTextIsTakenUnchecked() {
-        const std::vector<QString> typed{QStringLiteral(""), QStringLiteral("  not checked \""), dir_ + "/none.txt"};
+        const std::vector<QString> typed{QStringLiteral(""), QStringLiteral("  not checked \""),
+                                         dir_ + "/none.txt"};
         for (const QString& text : typed) {
             FileChoice choice{dir_ + "/r9.txt"};
             RecordedMessages messages;

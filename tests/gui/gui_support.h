@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "model/tournament_model.h"
 #include "platform/key_store.h"
 #include "platform/viewer_process.h"
-#include "model/tournament_model.h"
 
 namespace tiebreak::gui::testing {
 
 // Messages are recorded, never shown; `onShow` lets a test look at the window while a message is raised.
 class RecordedMessages : public Messages {
-public:
+  public:
     void show(const std::string& text) override {
         shown.push_back(text);
         if (onShow) onShow(text);
@@ -29,14 +29,14 @@ public:
 };
 
 class NoKeyStore : public KeyStore {
-public:
+  public:
     std::optional<KeyValue> QueryValue(uint32_t, std::string_view, std::string_view) const override {
         return std::nullopt;
     }
 };
 
 class RecordedProcesses : public ProcessStarter {
-public:
+  public:
     struct Process : ViewerProcess {
         Process(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
         void RequestClose() override { log_.push_back("close " + name_); }

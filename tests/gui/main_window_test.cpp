@@ -1,5 +1,7 @@
 // The main window driven through its real widgets: start-up from a settings file, the tiebreak
 // grid, Analyze, the file chooser, the help picture, and the two ways to close.
+#include "gui/main_window.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -8,7 +10,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "gui/main_window.h"
 #include "gui/twips.h"
 #include "gui_support.h"
 #include "methods/catalogue.h"
@@ -27,7 +28,7 @@ constexpr uint8_t Kalveron = 1, MostWins = 3, Buchholz = 11, BuchholzCut2 = 13, 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> temp_;
     QString dir_;
     RecordedMessages messages_;
@@ -58,7 +59,9 @@ private:
 
     void Settings(const QByteArray& text) { WriteFile(dir_ + "/TIEBREAK.INI", text); }
 
-    static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+    static void Click(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
 
     static QStringList Labels(const MainWindow& w, std::initializer_list<uint8_t> ids) {
         QStringList texts;
@@ -74,10 +77,11 @@ private:
 
     static std::vector<int> Order(const MainWindow& w) {
         const Selection& s = w.settings().selection;
-        return std::vector<int>(s.SelectedTiebreaks.begin() + 1, s.SelectedTiebreaks.begin() + 1 + s.SelectedCount);
+        return std::vector<int>(s.SelectedTiebreaks.begin() + 1,
+                                s.SelectedTiebreaks.begin() + 1 + s.SelectedCount);
     }
 
-private slots:
+  private slots:
     void init() {
         temp_ = std::make_unique<QTemporaryDir>();
         QVERIFY(temp_->isValid());
@@ -108,7 +112,8 @@ private slots:
         QCOMPARE(w->cmdAnalyze->text(), QStringLiteral("&Analyze!"));
         QCOMPARE(w->cmdExit->text(), QStringLiteral("&Exit"));
         QCOMPARE(w->lblInputFile->text(), QStringLiteral("Input file"));
-        QCOMPARE(w->chkUnplayedAsAverage->text(), QStringLiteral("Unplayed counted as average in scoregroup"));
+        QCOMPARE(w->chkUnplayedAsAverage->text(),
+                 QStringLiteral("Unplayed counted as average in scoregroup"));
         QCOMPARE(w->chkAllFiles->text(), QStringLiteral("All files"));
         QVERIFY(!w->chkAllFiles->isChecked());
         QCOMPARE(w->lblRoundsToCut->text(), QStringLiteral("Rounds to cut:"));
@@ -120,7 +125,8 @@ private slots:
                      QRect(px(place.column == 0 ? 3000 : 6600), top, px(255), px(255)));
             QVERIFY(w->tiebreakLabel(place.id)->font().bold());
             QVERIFY(!w->tiebreakBox(place.id)->font().bold());
-            QCOMPARE(w->tiebreakBox(place.id)->text().toStdString(), std::string(FindTiebreak(place.id)->caption));
+            QCOMPARE(w->tiebreakBox(place.id)->text().toStdString(),
+                     std::string(FindTiebreak(place.id)->caption));
         }
         QCOMPARE(w->tiebreakBox(Zermelo)->pos().y(), px(240 + 360 * 10));
         QCOMPARE(w->tiebreakBox(MostWins)->objectName(), QStringLiteral("chkWins"));
@@ -135,8 +141,9 @@ private slots:
         const QString time =
             QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toString("yyyy-MM-dd HH:mm:ss");
         QCOMPARE(w->windowTitle(), QStringLiteral("Kalveron Tiebreak tool v.%1.%2   ")
-                                       .arg(TIEBREAK_VERSION_MAJOR)
-                                       .arg(TIEBREAK_VERSION_MINOR) + time);
+                                           .arg(TIEBREAK_VERSION_MAJOR)
+                                           .arg(TIEBREAK_VERSION_MINOR) +
+                                       time);
         QVERIFY(QRegularExpression(R"(^Kalveron Tiebreak tool v\.\d+\.\d+   \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)")
                     .match(w->windowTitle())
                     .hasMatch());
@@ -144,12 +151,14 @@ private slots:
 
     void argumentsBecomeTheInputFileText() {
         QCOMPARE(Open()->txtFile->text(), QStringLiteral("click me!"));
-        QCOMPARE(Open({"\"/data/my", "open.txt\"", "x"})->txtFile->text(), QStringLiteral("\"/data/my open.txt\" x"));
+        QCOMPARE(Open({"\"/data/my", "open.txt\"", "x"})->txtFile->text(),
+                 QStringLiteral("\"/data/my open.txt\" x"));
     }
 
     void startUpReplaysTheSettingsFile() {
-        Settings("Buchholz=2\r\nkalveron=2\r\nZermelo=7\r\nMostWins=0\r\nKalveron2=30\r\nRoundsToCut=3\r\n"
-                 "UnplayedUseAverage=1\r\n");
+        Settings(
+            "Buchholz=2\r\nkalveron=2\r\nZermelo=7\r\nMostWins=0\r\nKalveron2=30\r\nRoundsToCut=3\r\n"
+            "UnplayedUseAverage=1\r\n");
         auto w = Open();
         // Positions replayed in ascending order, ties in the fixed order (Kalveron before Buchholz),
         // gaps closed, positions above 22 ignored.
@@ -246,9 +255,8 @@ private slots:
         QVERIFY(!report.isEmpty());
         QVERIFY(report.contains("club.txt"));
         QVERIFY(report.contains("\r\n"));
-        QCOMPARE(processes_.log,
-                 std::vector<std::string>{"start " + (dir_ + "/editor").toStdString() + " [" +
-                                          (dir_ + "/TIEBREAK.TXT").toStdString() + "]"});
+        QCOMPARE(processes_.log, std::vector<std::string>{"start " + (dir_ + "/editor").toStdString() + " [" +
+                                                          (dir_ + "/TIEBREAK.TXT").toStdString() + "]"});
         QVERIFY2(messages_.shown.empty(), Shown().constData());
         QVERIFY(w->cmdAnalyze->isEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -280,9 +288,10 @@ private slots:
         w->txtFile->setText(dir_ + "/events/x.txt");
         Click(w->chkAllFiles);
         QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
-        QCOMPARE(messages_.shown, std::vector<std::string>{
-                                      "You need to select at least one tie method in the screen to be able to "
-                                      "process all files!"});
+        QCOMPARE(
+            messages_.shown,
+            std::vector<std::string>{"You need to select at least one tie method in the screen to be able to "
+                                     "process all files!"});
         Click(w->tiebreakBox(Buchholz));
         QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
         // The empty file stops its reading and then its report section, each with its message,
@@ -369,8 +378,8 @@ private slots:
         auto w = Open();
         QTest::mouseClick(w->picHelp, Qt::LeftButton);
         QTest::mouseClick(w->picHelp, Qt::LeftButton);
-        const std::string start =
-            "start /opt/reader/pdfview [" + (dir_ + "/Kalveron Tiebreak tool User Manual.pdf").toStdString() + "]";
+        const std::string start = "start /opt/reader/pdfview [" +
+                                  (dir_ + "/Kalveron Tiebreak tool User Manual.pdf").toStdString() + "]";
         QCOMPARE(processes_.log, (std::vector<std::string>{start, "close /opt/reader/pdfview", start}));
         QVERIFY(messages_.shown.empty());
     }
@@ -390,7 +399,8 @@ private slots:
         setup.processes = &processes_;
         MainWindow w(setup);
         QTest::mouseClick(w.picHelp, Qt::LeftButton);
-        QCOMPARE(processes_.log, std::vector<std::string>{"start /usr/bin/pdf [" + manual.toStdString() + "]"});
+        QCOMPARE(processes_.log,
+                 std::vector<std::string>{"start /usr/bin/pdf [" + manual.toStdString() + "]"});
     }
 
     void helpWithoutReaderShowsTheMessage() {

@@ -13,7 +13,7 @@ namespace tiebreak::testing {
 
 // Records every message instead of showing it.
 class RecordingMessages : public Messages {
-public:
+  public:
     void show(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
