@@ -96,7 +96,7 @@ void CalcKoya(TournamentModel& m) {
         for (int r = 1; r <= m.RoundCount; ++r) {
             const int q = m.Opponent(r, p);
             const int16_t result = m.GameResult(r, p);
-            const double points = result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
+            const double points = ResultPoints(result);
             if (m.AdjustedScore(StageBefore, q) * 2 >= before) valueBefore += points;
             if (m.AdjustedScore(StageAfter, q) * 2 >= m.RoundCount) valueAfter += points;
             if (r == before) m.TieValue(StageBefore, TiebreakId::Koya, p) = valueBefore;

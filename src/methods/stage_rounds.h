@@ -14,9 +14,4 @@ inline int StageRoundLimit(int limit) {
     return std::clamp(limit, 0, MaxRounds);
 }
 
-// The last round of the before stage, as every method's stage 1 uses it.
-inline int BeforeStageRounds(const TournamentModel& m) {
-    return m.RoundCount - m.RoundsToCut;
-}
-
 }  // namespace tiebreak

@@ -9,14 +9,6 @@ namespace tiebreak {
 
 namespace {
 
-double Points(int16_t result) {
-    return result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
-}
-
-int BeforeRounds(const TournamentModel& m) {
-    return m.RoundCount - m.RoundsToCut;
-}
-
 // The win-order list: pairs (result code, opponent score) ordered by opponent score, then by
 // result code; a pair whose code is 0 is a free position that a later pair may take. A round
 // without an entry makes the pair (0, 0), the same as an untouched position, so only the first
@@ -89,7 +81,7 @@ double VirtualOpponentScore(const TournamentModel& m, int player, int roundsBefo
         }
     }
     double s = 0;
-    for (int r = 1; r <= n; ++r) s += Points(m.GameResult(r, player));
+    for (int r = 1; r <= n; ++r) s += ResultPoints(m.GameResult(r, player));
     const int16_t result = m.GameResult(n + 1, player);
     double start = s;
     if (result == ResultLoss) start = s + 1;
@@ -98,34 +90,30 @@ double VirtualOpponentScore(const TournamentModel& m, int player, int roundsBefo
 }
 
 void CalcBuchholzAndBerger(TournamentModel& m) {
-    const int before = BeforeRounds(m);
+    const int before = BeforeStageRounds(m);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         for (int r = 1; r <= m.RoundCount; ++r) {
             const int o = m.Opponent(r, p);
             const int16_t result = m.GameResult(r, p);
+            const bool inBefore = r <= before;
+            double after = 0;
+            double beforeScore = 0;
             if (o == p) {
-                const double v = VirtualOpponentScore(m, p, r - 1, m.RoundCount, m.UnplayedAverage);
-                m.TieValue(StageAfter, TiebreakId::Buchholz, p) += v;
-                if (r <= before) m.TieValue(StageBefore, TiebreakId::Buchholz, p) += v;
-                if (result == ResultWin) {
-                    m.TieValue(StageAfter, TiebreakId::Berger, p) += v;
-                    if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += v;
-                } else if (result == ResultDraw) {
-                    m.TieValue(StageAfter, TiebreakId::Berger, p) += v / 2;
-                    if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += v / 2;
-                }
-                continue;
+                // An unplayed round counts the virtual opponent, one value for both stages.
+                after = VirtualOpponentScore(m, p, r - 1, m.RoundCount, m.UnplayedAverage);
+                beforeScore = after;
+            } else {
+                after = m.AdjustedScore(StageAfter, o);
+                if (inBefore) beforeScore = m.AdjustedScore(StageBefore, o);
             }
-            const double after = m.AdjustedScore(StageAfter, o);
             m.TieValue(StageAfter, TiebreakId::Buchholz, p) += after;
-            const double beforeScore = r <= before ? m.AdjustedScore(StageBefore, o) : 0.0;
-            if (r <= before) m.TieValue(StageBefore, TiebreakId::Buchholz, p) += beforeScore;
+            if (inBefore) m.TieValue(StageBefore, TiebreakId::Buchholz, p) += beforeScore;
             if (result == ResultWin) {
                 m.TieValue(StageAfter, TiebreakId::Berger, p) += after;
-                if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += beforeScore;
+                if (inBefore) m.TieValue(StageBefore, TiebreakId::Berger, p) += beforeScore;
             } else if (result == ResultDraw) {
                 m.TieValue(StageAfter, TiebreakId::Berger, p) += after / 2;
-                if (r <= before) m.TieValue(StageBefore, TiebreakId::Berger, p) += beforeScore / 2;
+                if (inBefore) m.TieValue(StageBefore, TiebreakId::Berger, p) += beforeScore / 2;
             }
         }
     }
@@ -164,7 +152,7 @@ void CalcKalveronFinal(TournamentModel& m) {
 
 double WinbonusBefore(const TournamentModel& m, int p) {
     WinOrder order;
-    const int before = BeforeRounds(m);
+    const int before = BeforeStageRounds(m);
     order.Reset(before > 0 ? before : 0);
     for (int r = 1; r <= before; ++r) {
         order.Place(m.GameResult(r, p), m.AdjustedScore(StageBefore, m.Opponent(r, p)));
@@ -192,12 +180,12 @@ void CalcKalveronBefore(TournamentModel& m) {
 }
 
 void CalcProgressive(TournamentModel& m) {
-    const int before = BeforeRounds(m);
+    const int before = BeforeStageRounds(m);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         double running = 0;
         double sum = 0;
         for (int r = 1; r <= m.RoundCount; ++r) {
-            running += Points(m.GameResult(r, p));
+            running += ResultPoints(m.GameResult(r, p));
             sum += running;
             if (r == before) m.TieValue(StageBefore, TiebreakId::Progressive, p) = sum;
         }

@@ -57,7 +57,7 @@ struct Points {
 };
 
 Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average) {
-    double score = result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
+    const double score = ResultPoints(result);
     if (!unplayed || roundRobinCell || result == ResultDraw || average) return {score, score};
     return {score, 0.5};  // unplayed win or loss with the average rule off
 }

@@ -35,6 +35,11 @@ constexpr int16_t ColorBlack = 2;
 constexpr int16_t FlagTrue = -1;
 constexpr int16_t FlagFalse = 0;
 
+// Points of a result code: win 1, draw 1/2, loss or no entry 0.
+constexpr double ResultPoints(int16_t result) {
+    return result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
+}
+
 // A run-time error inside the analysis of one file (an index out of the model's range, an
 // overflow of a fixed-width field, a division by zero). Raised by explicit checks only;
 // ReadInputFile and ReportFile catch it at their boundary and take their error path.
@@ -131,6 +136,11 @@ struct TournamentModel {
     std::vector<double> tieValue_;
     std::vector<int16_t> rankList_;
 };
+
+// The last round of the before stage: RoundCount - RoundsToCut.
+inline int BeforeStageRounds(const TournamentModel& m) {
+    return m.RoundCount - m.RoundsToCut;
+}
 
 // The user's ordered tiebreak selection and its stored form.
 struct Selection {
