@@ -13,6 +13,9 @@ TournamentModel::TournamentModel()
       opponent_(static_cast<size_t>(MaxPlayers + 1) * (MaxRounds + 1)),
       result_(opponent_.size()),
       color_(opponent_.size()),
+      kind_(opponent_.size()),
+      paired_(opponent_.size()),
+      startNumber_(MaxPlayers + 1),
       score_(3 * (MaxPlayers + 1)),
       adjusted_(score_.size()),
       directPoints_(score_.size()),
@@ -24,10 +27,13 @@ void TournamentModel::ClearForNextFile() {
     for (int p = 1; p <= PlayerCount; ++p) {
         SortedResultText[static_cast<size_t>(p)].clear();
         Rating(p) = 0;
+        StartNumber(p) = 0;
         for (int r = 1; r <= MaxRounds; ++r) {
             Opponent(r, p) = 0;
             GameResult(r, p) = 0;
             GameColor(r, p) = 0;
+            EntryKind(r, p) = RoundKind::None;
+            PairedOpponent(r, p) = 0;
         }
         for (int s = StageBefore; s <= StageAfter; ++s) {
             for (int id = 1; id <= 17; ++id) {
@@ -40,6 +46,7 @@ void TournamentModel::ClearForNextFile() {
     }
     PlayerCount = 0;
     RoundCount = 0;
+    StartDate.clear();
     IsRoundRobin = FlagFalse;
     IsDoubleRoundRobin = FlagFalse;
     PlayedGameCount = 0;

@@ -35,6 +35,22 @@ constexpr int16_t ColorBlack = 2;
 constexpr int16_t FlagTrue = -1;
 constexpr int16_t FlagFalse = 0;
 
+// How a round's entry came about, beyond its result and opponent. The FIDE rules for unplayed
+// games tell a requested bye from a pairing-allocated one and keep a forfeit's opponent; files
+// that do not say (most crosstables) leave None.
+enum class RoundKind : uint8_t {
+    None = 0,             // not known from the file
+    Played,               // a rated game that was played
+    PlayedUnrated,        // played but not rated (TRF W, D, L)
+    ForfeitWin,           // won by forfeit (TRF +)
+    ForfeitLoss,          // lost by forfeit (TRF -)
+    FullPointBye,         // requested or awarded full-point bye (TRF F)
+    PairingAllocatedBye,  // the pairing-allocated bye (TRF U)
+    HalfPointBye,         // requested half-point bye (TRF H)
+    ZeroPointBye,         // requested zero-point bye (TRF Z)
+    NotPaired,            // absent, not paired (TRF - without opponent, or a blank round)
+};
+
 // Points of a result code: win 1, draw 1/2, loss or no entry 0.
 constexpr double ResultPoints(int16_t result) {
     return result == ResultWin ? 1.0 : result == ResultDraw ? 0.5 : 0.0;
@@ -64,6 +80,8 @@ struct TournamentModel {
     int32_t UnplayedGameCount = 0;
     // The average rule of the file being read (the unplayed-as-average option).
     bool UnplayedAverage = false;
+    // The event's start date as the file gives it (TRF record 042), empty when unknown.
+    std::string StartDate;
 
     // Per-player text.
     std::vector<std::string> PlayerLine;        // 0..MaxPlayers
@@ -80,6 +98,16 @@ struct TournamentModel {
     int16_t GameResult(int r, int p) const { return result_[RoundIndex(r, p)]; }
     int16_t& GameColor(int r, int p) { return color_[RoundIndex(r, p)]; }
     int16_t GameColor(int r, int p) const { return color_[RoundIndex(r, p)]; }
+
+    RoundKind& EntryKind(int r, int p) { return kind_[RoundIndex(r, p)]; }
+    RoundKind EntryKind(int r, int p) const { return kind_[RoundIndex(r, p)]; }
+    // The opponent the file names for the round, also for a forfeit (whose Opponent is the player
+    // himself); 0 when none.
+    int16_t& PairedOpponent(int r, int p) { return paired_[RoundIndex(r, p)]; }
+    int16_t PairedOpponent(int r, int p) const { return paired_[RoundIndex(r, p)]; }
+    // The file's own number of player p (a TRF start number); 0 when the file gives none.
+    int16_t& StartNumber(int p) { return startNumber_[PlayerIndex(p)]; }
+    int16_t StartNumber(int p) const { return startNumber_[PlayerIndex(p)]; }
 
     double& Score(int s, int p) { return score_[StageIndex(s, p)]; }
     double Score(int s, int p) const { return score_[StageIndex(s, p)]; }
@@ -129,6 +157,9 @@ struct TournamentModel {
     std::vector<int16_t> opponent_;
     std::vector<int16_t> result_;
     std::vector<int16_t> color_;
+    std::vector<RoundKind> kind_;
+    std::vector<int16_t> paired_;
+    std::vector<int16_t> startNumber_;
     std::vector<double> score_;
     std::vector<double> adjusted_;
     std::vector<double> directPoints_;
