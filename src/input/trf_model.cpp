@@ -1,0 +1,189 @@
+#include "input/trf_model.h"
+
+#include <algorithm>
+#include <map>
+
+#include "model/read_input_file.h"
+
+namespace tiebreak {
+
+namespace {
+
+// One round of a player as the model stores it.
+struct Entry {
+    int16_t opponent = 0;  // the model's number; the player himself when unplayed
+    int16_t paired = 0;
+    int16_t result = ResultNone;
+    int16_t color = ColorWhite;
+    RoundKind kind = RoundKind::None;
+    bool unplayed = true;
+};
+
+int16_t ResultOfCode(char code) {
+    switch (code) {
+        case '1':
+        case 'W':
+        case '+':
+        case 'F':
+        case 'U':
+            return ResultWin;
+        case '=':
+        case 'D':
+        case 'H':
+            return ResultDraw;
+        default:
+            return ResultLoss;  // 0 L - Z and blank
+    }
+}
+
+RoundKind KindOfCode(char code, bool hasOpponent) {
+    switch (code) {
+        case '1':
+        case '=':
+        case '0':
+            return RoundKind::Played;
+        case 'W':
+        case 'D':
+        case 'L':
+            return RoundKind::PlayedUnrated;
+        case '+':
+            return RoundKind::ForfeitWin;
+        case '-':
+            return hasOpponent ? RoundKind::ForfeitLoss : RoundKind::NotPaired;
+        case 'F':
+            return RoundKind::FullPointBye;
+        case 'U':
+            return RoundKind::PairingAllocatedBye;
+        case 'H':
+            return RoundKind::HalfPointBye;
+        case 'Z':
+            return RoundKind::ZeroPointBye;
+        default:
+            return RoundKind::NotPaired;  // a blank or missing block
+    }
+}
+
+Entry EntryOf(const TrfRoundEntry& block, int p, const std::map<int, int>& modelNumber) {
+    Entry entry;
+    const bool hasOpponent = block.opponent != 0;
+    if (hasOpponent) {
+        const auto found = modelNumber.find(block.opponent);
+        if (found == modelNumber.end()) RaiseRunTimeError("TRF opponent without a player record");
+        entry.paired = static_cast<int16_t>(found->second);
+    }
+    entry.result = ResultOfCode(block.result);
+    entry.kind = KindOfCode(block.result, hasOpponent);
+    entry.unplayed = entry.kind != RoundKind::Played && entry.kind != RoundKind::PlayedUnrated;
+    entry.opponent = entry.unplayed ? static_cast<int16_t>(p) : entry.paired;
+    if (!entry.unplayed) entry.color = block.color == 'b' ? ColorBlack : ColorWhite;
+    return entry;
+}
+
+// The crosstable token of an entry in sign-colour-number notation.
+std::string TokenOf(const Entry& entry) {
+    const char sign = entry.result == ResultWin ? '+' : entry.result == ResultDraw ? '=' : '-';
+    if (!entry.unplayed)
+        return std::string(1, sign) + (entry.color == ColorBlack ? "B" : "W") +
+               std::to_string(entry.opponent);
+    if (entry.kind == RoundKind::ForfeitWin && entry.paired != 0) return ">" + std::to_string(entry.paired);
+    if (entry.kind == RoundKind::ForfeitLoss) return "<" + std::to_string(entry.paired);
+    return std::string(1, sign) + "BYE";
+}
+
+std::string ScoreText(double score) {
+    const auto halves = static_cast<long>(score * 2);
+    return std::to_string(halves / 2) + (halves % 2 != 0 ? ".5" : ".0");
+}
+
+std::string PaddedRight(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+std::string PaddedLeft(const std::string& text, size_t width) {
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+void AddPoints(TournamentModel& m, int p, int r, const Entry& entry) {
+    const double score = ResultPoints(entry.result);
+    double adjusted = score;
+    if (entry.unplayed && entry.result != ResultDraw && !m.UnplayedAverage) adjusted = 0.5;
+    m.Score(StageAfter, p) += score;
+    m.AdjustedScore(StageAfter, p) += adjusted;
+    if (BeforeStageRounds(m) >= r) {
+        m.Score(StageBefore, p) += score;
+        m.AdjustedScore(StageBefore, p) += adjusted;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> BuildTrfModel(const TrfDocument& document, const ReadOptions& options,
+                                       TournamentModel& model) {
+    TournamentModel& m = model;
+    m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
+    m.UnplayedAverage = options.UnplayedAsAverage;
+    m.ClearForNextFile();
+
+    std::vector<std::string> notes;
+    if (document.players.size() > static_cast<size_t>(MaxPlayers))
+        RaiseRunTimeError("more than 1000 players");
+    std::vector<const TrfPlayer*> players;
+    for (const TrfPlayer& player : document.players) players.push_back(&player);
+    std::sort(players.begin(), players.end(),
+              [](const TrfPlayer* a, const TrfPlayer* b) { return a->startNumber < b->startNumber; });
+    std::map<int, int> modelNumber;
+    for (size_t k = 0; k < players.size(); ++k)
+        modelNumber[players[k]->startNumber] = static_cast<int>(k) + 1;
+    if (!players.empty() && players.back()->startNumber != static_cast<int>(players.size())) {
+        notes.push_back("The start numbers are not 1 to " + std::to_string(players.size()) +
+                        "; player k is the k-th start number in ascending order");
+    }
+
+    size_t rounds = 0;
+    for (const TrfPlayer* player : players) rounds = std::max(rounds, player->rounds.size());
+    if (rounds > static_cast<size_t>(MaxRounds)) {
+        notes.push_back("Rounds after round " + std::to_string(MaxRounds) + " are not read");
+        rounds = MaxRounds;
+    }
+    m.PlayerCount = static_cast<int16_t>(players.size());
+    m.RoundCount = static_cast<int16_t>(rounds);
+    m.StartDate = document.startDate;
+
+    std::vector<std::vector<Entry>> entries(players.size() + 1);
+    size_t nameWidth = 0;
+    size_t tokenWidth = 4;
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const TrfPlayer& player = *players[static_cast<size_t>(p) - 1];
+        m.StartNumber(p) = static_cast<int16_t>(player.startNumber);
+        m.Rating(p) = static_cast<int16_t>(player.rating);
+        nameWidth = std::max(nameWidth, player.name.size());
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            const size_t i = static_cast<size_t>(r) - 1;
+            const Entry entry =
+                EntryOf(i < player.rounds.size() ? player.rounds[i] : TrfRoundEntry{}, p, modelNumber);
+            m.Opponent(r, p) = entry.opponent;
+            m.PairedOpponent(r, p) = entry.paired;
+            m.GameResult(r, p) = entry.result;
+            m.GameColor(r, p) = entry.color;
+            m.EntryKind(r, p) = entry.kind;
+            AddPoints(m, p, r, entry);
+            tokenWidth = std::max(tokenWidth, TokenOf(entry).size());
+            entries[static_cast<size_t>(p)].push_back(entry);
+        }
+    }
+
+    const size_t numberWidth = std::to_string(m.PlayerCount).size();
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const TrfPlayer& player = *players[static_cast<size_t>(p) - 1];
+        std::string line = PaddedLeft(std::to_string(p), numberWidth) + ". " +
+                           PaddedRight(player.name, nameWidth) + "  " +
+                           PaddedLeft(player.rating > 0 ? std::to_string(player.rating) : "", 4);
+        for (const Entry& entry : entries[static_cast<size_t>(p)])
+            line += "  " + PaddedRight(TokenOf(entry), tokenWidth);
+        line += "  " + ScoreText(m.Score(StageAfter, p));
+        m.PlayerLine[static_cast<size_t>(p)] = line;
+    }
+    return notes;
+}
+
+}  // namespace tiebreak

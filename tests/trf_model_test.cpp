@@ -1,0 +1,197 @@
+#include "input/trf_model.h"
+
+#include <gtest/gtest.h>
+
+#include "input/trf_file.h"
+#include "support/model_test_support.h"
+#include "support/trf_test_support.h"
+
+namespace tiebreak {
+namespace {
+
+using testing::Analysis;
+using testing::Lines;
+using testing::ReadFixture;
+using testing::TrfRecord;
+
+// A round robin of four, every game played.
+std::string RoundRobinTrf() {
+    return "012 Round robin\nXXR 3\n" +
+           TrfRecord(1, "Avery, Lane", 2100, "2.5", {{4, 'w', '1'}, {2, 'w', '='}, {3, 'b', '1'}}) + "\n" +
+           TrfRecord(2, "Brook, Sam", 2000, "2.0", {{3, 'w', '='}, {1, 'b', '='}, {4, 'w', '1'}}) + "\n" +
+           TrfRecord(3, "Cole, Ada", 1900, "1.5", {{2, 'b', '='}, {4, 'b', '1'}, {1, 'w', '0'}}) + "\n" +
+           TrfRecord(4, "Dale, Kim", 1800, "0.0", {{1, 'b', '0'}, {3, 'w', '0'}, {2, 'b', '0'}}) + "\n";
+}
+const std::vector<std::string> kRoundRobinCrosstable = {
+    "Round robin",
+    "1. Avery, Lane  2100  +W4  =W2  +B3   2.5",
+    "2. Brook, Sam   2000  =W3  =B1  +W4   2.0",
+    "3. Cole, Ada    1900  =B2  +B4  -W1   1.5",
+    "4. Dale, Kim    1800  -B1  -W3  -B2   0.0",
+};
+
+// Start numbers 3, 8, 12, 20 written out of order: forfeits with and without an opponent, a blank
+// block inside a record, a full-point bye and a record that ends a round early.
+std::string GapsTrf() {
+    return TrfRecord(12, "Cole", 1900, "0.5", {{8, 'b', '-'}, {0, ' ', ' '}, {20, 'b', '='}}) + "\n" +
+           TrfRecord(3, "Avery", 2100, "2.0", {{20, 'w', '1'}, {8, 'w', '0'}, {0, '-', 'F'}}) + "\n" +
+           TrfRecord(20, "Dale", 1800, "0.5", {{3, 'b', '0'}, {0, '-', '-'}, {12, 'w', '='}}) + "\n" +
+           TrfRecord(8, "Brook", 2000, "2.0", {{12, 'w', '+'}, {3, 'b', '1'}}) + "\n";
+}
+const std::vector<std::string> kGapsCrosstable = {
+    "Gaps",
+    "1. Avery  2100  +W4   -W2   +BYE  2.0",
+    "2. Brook  2000  >3    +B1   -BYE  2.0",
+    "3. Cole   1900  <2    -BYE  =B4   0.5",
+    "4. Dale   1800  -B1   -BYE  =W3   0.5",
+};
+
+struct Event {
+    const char* name;
+    std::string trf;
+    std::string crosstable;
+};
+
+std::vector<Event> Events() {
+    return {
+        {"Swiss5", ReadFixture("trf/swiss5.trf"), ReadFixture("trf/swiss5.txt")},
+        {"RoundRobin", RoundRobinTrf(), Lines(kRoundRobinCrosstable)},
+        {"Gaps", GapsTrf(), Lines(kGapsCrosstable)},
+    };
+}
+
+struct Built {
+    std::unique_ptr<TournamentModel> model = std::make_unique<TournamentModel>();
+    std::vector<std::string> notes;
+};
+
+Built BuildFromTrf(const std::string& text, const ReadOptions& options) {
+    const TrfParseResult parsed = ParseTrf(text);
+    if (parsed.error) throw std::runtime_error(parsed.error->Message());
+    Built built;
+    built.notes = BuildTrfModel(parsed.document, options, *built.model);
+    return built;
+}
+
+// Every entry the crosstable reader fills while reading, field by field.
+void ExpectSameEntries(const TournamentModel& trf, const TournamentModel& crosstable) {
+    ASSERT_EQ(trf.PlayerCount, crosstable.PlayerCount);
+    ASSERT_EQ(trf.RoundCount, crosstable.RoundCount);
+    EXPECT_EQ(trf.RoundsToCut, crosstable.RoundsToCut);
+    EXPECT_EQ(trf.UnplayedAverage, crosstable.UnplayedAverage);
+    for (int p = 1; p <= trf.PlayerCount; ++p) {
+        SCOPED_TRACE("player " + std::to_string(p));
+        EXPECT_EQ(trf.Rating(p), crosstable.Rating(p));
+        for (int r = 1; r <= MaxRounds; ++r) {
+            SCOPED_TRACE("round " + std::to_string(r));
+            EXPECT_EQ(trf.Opponent(r, p), crosstable.Opponent(r, p));
+            EXPECT_EQ(trf.GameResult(r, p), crosstable.GameResult(r, p));
+            EXPECT_EQ(trf.GameColor(r, p), crosstable.GameColor(r, p));
+        }
+        for (int s : {StageBefore, StageAfter}) {
+            EXPECT_EQ(trf.Score(s, p), crosstable.Score(s, p)) << "stage " << s;
+            EXPECT_EQ(trf.AdjustedScore(s, p), crosstable.AdjustedScore(s, p)) << "stage " << s;
+        }
+    }
+}
+
+class TrfModelTest : public ::testing::TestWithParam<Event> {};
+
+// With either number of rounds to cut, the TRF gives the model its sign-colour-number crosstable
+// gives. The average rule is compared with the rule off: the crosstable reader here does not yet
+// pass the rule on to AdjustedScore; AverageRuleChangesAdjustedScoreOnly holds the rule-on values.
+TEST_P(TrfModelTest, EqualsTheModelOfTheCrosstable) {
+    for (const char* cut : {"1", "2"}) {
+        SCOPED_TRACE(std::string("cut ") + cut);
+        const ReadOptions options{cut, false};
+        const Built trf = BuildFromTrf(GetParam().trf, options);
+        Analysis crosstable;
+        crosstable.options = options;
+        ASSERT_EQ(crosstable.Read(GetParam().crosstable), ReadStatus::Read);
+        ExpectSameEntries(*trf.model, crosstable.m());
+    }
+}
+
+// The player lines, read as a crosstable, give the same entries again.
+TEST_P(TrfModelTest, PlayerLinesReadBackToTheSameEntries) {
+    const Built trf = BuildFromTrf(GetParam().trf, ReadOptions{});
+    std::vector<std::string> lines = {"Player lines"};
+    for (int p = 1; p <= trf.model->PlayerCount; ++p)
+        lines.push_back(trf.model->PlayerLine[static_cast<size_t>(p)]);
+    Analysis crosstable;
+    ASSERT_EQ(crosstable.Read(Lines(lines)), ReadStatus::Read);
+    ExpectSameEntries(*trf.model, crosstable.m());
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, TrfModelTest, ::testing::ValuesIn(Events()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TrfModelEntries, KeepsStartNumbersKindsAndPairedOpponents) {
+    const Built built = BuildFromTrf(GapsTrf(), ReadOptions{});
+    const TournamentModel& m = *built.model;
+    EXPECT_EQ(built.notes,
+              std::vector<std::string>{
+                  "The start numbers are not 1 to 4; player k is the k-th start number in ascending order"});
+    const int16_t starts[] = {3, 8, 12, 20};
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(m.StartNumber(p), starts[p - 1]);
+    struct Expected {
+        int p, r;
+        RoundKind kind;
+        int paired;
+    };
+    const Expected cases[] = {
+        {1, 1, RoundKind::Played, 4},     {1, 3, RoundKind::FullPointBye, 0},
+        {2, 1, RoundKind::ForfeitWin, 3}, {3, 1, RoundKind::ForfeitLoss, 2},
+        {3, 2, RoundKind::NotPaired, 0},  {4, 2, RoundKind::NotPaired, 0},
+        {2, 3, RoundKind::NotPaired, 0},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE("player " + std::to_string(c.p) + " round " + std::to_string(c.r));
+        EXPECT_EQ(m.EntryKind(c.r, c.p), c.kind);
+        EXPECT_EQ(m.PairedOpponent(c.r, c.p), c.paired);
+    }
+    EXPECT_EQ(m.PlayerLine[2], "2. Brook  2000  >3    +B1   -BYE  2.0");
+}
+
+TEST(TrfModelEntries, KindsOfTheFixture) {
+    const Built built = BuildFromTrf(ReadFixture("trf/swiss5.trf"), ReadOptions{});
+    const TournamentModel& m = *built.model;
+    EXPECT_TRUE(built.notes.empty());
+    EXPECT_EQ(m.StartDate, "2026/10/03");
+    EXPECT_EQ(m.EntryKind(1, 1), RoundKind::Played);
+    EXPECT_EQ(m.EntryKind(3, 2), RoundKind::PlayedUnrated);
+    EXPECT_EQ(m.EntryKind(1, 3), RoundKind::PairingAllocatedBye);
+    EXPECT_EQ(m.EntryKind(2, 5), RoundKind::HalfPointBye);
+    EXPECT_EQ(m.EntryKind(3, 5), RoundKind::NotPaired);  // the record ends after round 2
+    EXPECT_EQ(m.PlayerLine[5], "5. Eden, Joy          =W2   =BYE  -BYE  1.0");
+}
+
+// The average rule changes what unplayed wins and losses add to AdjustedScore, not Score.
+TEST(TrfModelEntries, AverageRuleChangesAdjustedScoreOnly) {
+    const Built off = BuildFromTrf(ReadFixture("trf/swiss5.trf"), ReadOptions{"2", false});
+    const Built on = BuildFromTrf(ReadFixture("trf/swiss5.trf"), ReadOptions{"2", true});
+    // Avery: a win, a draw and a forfeit win.
+    EXPECT_EQ(off.model->Score(StageAfter, 1), 2.5);
+    EXPECT_EQ(on.model->Score(StageAfter, 1), 2.5);
+    EXPECT_EQ(off.model->AdjustedScore(StageAfter, 1), 2.0);
+    EXPECT_EQ(on.model->AdjustedScore(StageAfter, 1), 2.5);
+    // Before stage with 2 rounds cut: round 1 only.
+    EXPECT_EQ(off.model->Score(StageBefore, 1), 1.0);
+    EXPECT_EQ(off.model->AdjustedScore(StageBefore, 3), 0.5);
+    EXPECT_EQ(on.model->AdjustedScore(StageBefore, 3), 1.0);
+}
+
+// A second file into the same model leaves nothing of the first.
+TEST(TrfModelEntries, ClearsThePreviousFile) {
+    TournamentModel model;
+    BuildTrfModel(ParseTrf(ReadFixture("trf/swiss5.trf")).document, ReadOptions{}, model);
+    BuildTrfModel(ParseTrf(RoundRobinTrf()).document, ReadOptions{}, model);
+    EXPECT_EQ(model.PlayerCount, 4);
+    EXPECT_EQ(model.GameResult(1, 5), ResultNone);
+    EXPECT_EQ(model.Score(StageAfter, 5), 0.0);
+    EXPECT_EQ(model.Score(StageAfter, 1), 2.5);
+    EXPECT_EQ(model.AdjustedScore(StageAfter, 1), 2.5);
+}
+
+}  // namespace
+}  // namespace tiebreak
