@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectCase{"PlayerRecordsOnly", TwoPlayers(), true},
                       DetectCase{"NationalRatingAndEngineRecords",
                                  TwoPlayers() + "NOR    1 m    Avery, Lane  1950\nXXC white1\n", true},
+                      DetectCase{"CommentsWithoutBlank", "#####\n###Rd 1\n" + TwoPlayers(), true},
                       DetectCase{"BlankLinesAndTrailingBlanks", "\n012 Event   \n\n" + TwoPlayers() + "   \n",
                                  true},
                       DetectCase{"CrosstableWith001Title", ReadFixture("trf/title_001.txt"), false},
@@ -206,8 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{
             "OutOfLine", ColeWith("   4w  0"), 9,
             "round 2 (columns 102-109): 'w' in column 106 where a blank belongs; the record is out of line"},
-        ErrorCase{"PlayedWithoutOpponent", ColeWith("0000 w 0"), 9,
-                  "round 2 (columns 102-109): the played result '0' names no opponent"},
         ErrorCase{"PlayedWithoutColour", ColeWith("   4 - 0"), 9,
                   "round 2 (columns 102-109): the played result '0' has no colour w or b"},
         ErrorCase{"ByeWithOpponent", ColeWith("   4 - H"), 9,
@@ -279,6 +278,16 @@ TEST(ParseTrfTest, PointsCheckFollowsTheScoringSystem) {
     EXPECT_EQ(adjusted.document.notes,
               std::vector<std::string>{
                   "The points columns are not checked: 299 records assign points outside the rounds"});
+}
+
+// Older files write a bye as a result without an opponent.
+TEST(ParseTrfTest, ResultWithoutOpponentIsReadAsByeWithANote) {
+    const std::string text = TrfRecord(1, "A", 0, "1.5", {{0, '-', '='}, {0, '-', '1'}}) + "\n";
+    const TrfParseResult result = ParseTrf(text);
+    ASSERT_FALSE(result.error) << result.error->Message();
+    EXPECT_EQ(result.document.players[0].rounds[0].result, '=');
+    EXPECT_EQ(result.document.notes,
+              std::vector<std::string>{"Results 1, =, 0, W, D, L without an opponent are read as byes"});
 }
 
 TEST(ParseTrfTest, LetterCodesInEitherCase) {

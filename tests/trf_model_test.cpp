@@ -126,6 +126,88 @@ TEST_P(TrfModelTest, PlayerLinesReadBackToTheSameEntries) {
 INSTANTIATE_TEST_SUITE_P(Events, TrfModelTest, ::testing::ValuesIn(Events()),
                          [](const auto& p) { return std::string(p.param.name); });
 
+struct BlockCase {
+    const char* name;
+    testing::TrfRound mine;    // player 1's round 1
+    testing::TrfRound theirs;  // player 2's round 1
+    int16_t result;
+    bool unplayed;  // Opponent is the player himself
+    int16_t paired;
+    int16_t color;
+    RoundKind kind;
+    std::string token;
+};
+
+class TrfBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+// Each TRF code as player 1's only round: what the model and the player line hold.
+TEST_P(TrfBlockTest, StoresTheRoundAsTheCrosstableToken) {
+    const BlockCase& c = GetParam();
+    const std::string text =
+        TrfRecord(1, "Avery", 0, "", {c.mine}) + "\n" + TrfRecord(2, "Brook", 0, "", {c.theirs}) + "\n";
+    const Built built = BuildFromTrf(text, ReadOptions{});
+    const TournamentModel& m = *built.model;
+    EXPECT_EQ(m.RoundCount, 1);
+    EXPECT_EQ(m.GameResult(1, 1), c.result);
+    EXPECT_EQ(m.Opponent(1, 1), c.unplayed ? 1 : 2);
+    EXPECT_EQ(m.PairedOpponent(1, 1), c.paired);
+    EXPECT_EQ(m.GameColor(1, 1), c.color);
+    EXPECT_EQ(m.EntryKind(1, 1), c.kind);
+    const double points = ResultPoints(c.result);
+    EXPECT_EQ(m.Score(StageAfter, 1), points);
+    EXPECT_EQ(m.AdjustedScore(StageAfter, 1), c.unplayed && c.result != ResultDraw ? 0.5 : points);
+    EXPECT_EQ(m.PlayerLine[1], "1. Avery        " + c.token + std::string(6 - c.token.size(), ' ') +
+                                   (points == 1     ? "1.0"
+                                    : points == 0.5 ? "0.5"
+                                                    : "0.0"));
+}
+
+constexpr int16_t Win = ResultWin, Draw = ResultDraw, Loss = ResultLoss;
+constexpr int16_t White = ColorWhite, Black = ColorBlack;
+using K = RoundKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TrfBlockTest,
+    ::testing::Values(
+        BlockCase{"Win", {2, 'w', '1'}, {1, 'b', '0'}, Win, false, 2, White, K::Played, "+W2"},
+        BlockCase{"Draw", {2, 'b', '='}, {1, 'w', '='}, Draw, false, 2, Black, K::Played, "=B2"},
+        BlockCase{"Loss", {2, 'w', '0'}, {1, 'b', '1'}, Loss, false, 2, White, K::Played, "-W2"},
+        BlockCase{"UnratedWin", {2, 'b', 'W'}, {1, 'w', 'L'}, Win, false, 2, Black, K::PlayedUnrated, "+B2"},
+        BlockCase{
+            "UnratedDraw", {2, 'w', 'D'}, {1, 'b', 'D'}, Draw, false, 2, White, K::PlayedUnrated, "=W2"},
+        BlockCase{
+            "UnratedLoss", {2, 'b', 'L'}, {1, 'w', 'W'}, Loss, false, 2, Black, K::PlayedUnrated, "-B2"},
+        BlockCase{"ForfeitWin", {2, 'b', '+'}, {1, 'w', '-'}, Win, true, 2, White, K::ForfeitWin, ">2"},
+        BlockCase{"ForfeitLoss", {2, 'b', '-'}, {1, 'w', '+'}, Loss, true, 2, White, K::ForfeitLoss, "<2"},
+        BlockCase{
+            "WinWithoutOpponent", {0, '-', '+'}, {0, '-', 'Z'}, Win, true, 0, White, K::ForfeitWin, "+BYE"},
+        BlockCase{"FullPointBye", {0, '-', 'F'}, {0, '-', 'Z'}, Win, true, 0, White, K::FullPointBye, "+BYE"},
+        BlockCase{"PairingAllocatedBye",
+                  {0, '-', 'U'},
+                  {0, '-', 'Z'},
+                  Win,
+                  true,
+                  0,
+                  White,
+                  K::PairingAllocatedBye,
+                  "+BYE"},
+        BlockCase{
+            "HalfPointBye", {0, '-', 'H'}, {0, '-', 'Z'}, Draw, true, 0, White, K::HalfPointBye, "=BYE"},
+        BlockCase{
+            "ZeroPointBye", {0, '-', 'Z'}, {0, '-', 'Z'}, Loss, true, 0, White, K::ZeroPointBye, "-BYE"},
+        BlockCase{"NotPaired", {0, '-', '-'}, {0, '-', 'Z'}, Loss, true, 0, White, K::NotPaired, "-BYE"},
+        BlockCase{"BlankBlock", {0, ' ', ' '}, {0, '-', 'Z'}, Loss, true, 0, White, K::NotPaired, "-BYE"},
+        BlockCase{"DrawWithoutOpponent",
+                  {0, '-', '='},
+                  {0, '-', 'Z'},
+                  Draw,
+                  true,
+                  0,
+                  White,
+                  K::HalfPointBye,
+                  "=BYE"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(TrfModelEntries, KeepsStartNumbersKindsAndPairedOpponents) {
     const Built built = BuildFromTrf(GapsTrf(), ReadOptions{});
     const TournamentModel& m = *built.model;

@@ -91,6 +91,7 @@ bool IsCodeCharacter(char c) {
 }
 
 bool IsRecordLine(std::string_view line) {
+    if (line.substr(0, 3) == "###") return true;  // a comment, whatever follows
     if (line.size() < 3) return false;
     for (size_t i = 0; i < 3; ++i) {
         if (!IsCodeCharacter(line[i])) return false;
@@ -205,13 +206,15 @@ class TrfReader {
     std::map<int, int> lineOfStartNumber_;
     Scoring scoring_;
     bool pointsAdjusted_ = false;  // 299 records change points outside the rounds
+    bool byeWithoutOpponent_ = false;
     std::string teamCodes_;
 };
 
 bool TrfReader::ReadRecord(const TextLine& line) {
     const std::string_view text = line.text;
     const std::string_view code = text.substr(0, 3);
-    const std::string data(Trim(text.size() > 4 ? text.substr(4) : std::string_view()));
+    const std::string raw(text.size() > 4 ? text.substr(4) : std::string_view());
+    const std::string data(Trim(raw));
     if (code == "001") return ReadPlayer(line);
     if (code == "XXR" || code == "142") return ReadRoundCount(line);
     if (code == "162") return ReadScoring(line);
@@ -224,13 +227,15 @@ bool TrfReader::ReadRecord(const TextLine& line) {
     } else if (code == "132") {
         ReadRoundDates(line);
     } else if (code == "202" || code == "212") {
-        doc_.tiebreakRecords.push_back(data);
+        doc_.tiebreakRecords.push_back(raw);
         doc_.tiebreakRecordIds.emplace_back(code);
     } else if (code == "299") {
         pointsAdjusted_ = true;
     } else if (code == "013" || code == "310" || code == "320" || code == "330" || code == "300" ||
                code == "801" || code == "802") {
         if (teamCodes_.find(code) == std::string::npos) {
+            if (byeWithoutOpponent_)
+                doc_.notes.push_back("Results 1, =, 0, W, D, L without an opponent are read as byes");
             if (!teamCodes_.empty()) teamCodes_ += ", ";
             teamCodes_ += code;
         }
@@ -321,9 +326,8 @@ bool TrfReader::ReadRound(const TextLine& line, size_t round, TrfPlayer& player)
         return Fail(line.number, where + "'" + std::string(1, At(text, b + 7)) + "' is no TRF result code");
     entry.result = result;
     const std::string code = std::string("'") + result + "'";
-    if (IsPlayedCode(result) && entry.opponent == 0)
-        return Fail(line.number, where + "the played result " + code + " names no opponent");
-    if (IsPlayedCode(result) && entry.color == '-')
+    if (IsPlayedCode(result) && entry.opponent == 0) byeWithoutOpponent_ = true;
+    if (IsPlayedCode(result) && entry.opponent != 0 && entry.color == '-')
         return Fail(line.number, where + "the played result " + code + " has no colour w or b");
     if (IsByeCode(result) && entry.opponent != 0)
         return Fail(line.number,
@@ -435,6 +439,8 @@ TrfParseResult TrfReader::Run(std::string_view text) {
     if (!CheckPlayers()) return std::move(result_);
     CutRoundsAfterDeclared();
     if (split.hadTabs) doc_.notes.insert(doc_.notes.begin(), "Tabs were expanded to stops every 8 columns");
+    if (byeWithoutOpponent_)
+        doc_.notes.push_back("Results 1, =, 0, W, D, L without an opponent are read as byes");
     if (!teamCodes_.empty()) doc_.notes.push_back("Team records (" + teamCodes_ + ") are ignored");
     if (pointsAdjusted_)
         doc_.notes.push_back(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "model/read_input_file.h"
 
@@ -37,6 +38,12 @@ int16_t ResultOfCode(char code) {
 }
 
 RoundKind KindOfCode(char code, bool hasOpponent) {
+    if (!hasOpponent && std::string_view("1W").find(code) != std::string_view::npos)
+        return RoundKind::FullPointBye;
+    if (!hasOpponent && std::string_view("=D").find(code) != std::string_view::npos)
+        return RoundKind::HalfPointBye;
+    if (!hasOpponent && std::string_view("0L").find(code) != std::string_view::npos)
+        return RoundKind::ZeroPointBye;
     switch (code) {
         case '1':
         case '=':

@@ -27,6 +27,8 @@ namespace tiebreak {
 //   H           the unplayed draw, as =BYE (HalfPointBye)
 //   Z           the unplayed loss, as -BYE (ZeroPointBye)
 //   - alone, a blank or missing block: the unplayed loss, as -BYE (NotPaired)
+//   1 = 0 W D L without an opponent: the unplayed win, draw, loss, as +BYE =BYE -BYE (as
+//               FullPointBye, HalfPointBye, ZeroPointBye), as older files write byes
 // Played games take the colour of the block; unplayed ones are white, as the crosstable tokens.
 // Score and AdjustedScore at both stages follow the crosstable reader's points (an unplayed win
 // or loss counts 1/2 in AdjustedScore unless the average rule is on); the before stage is rounds
