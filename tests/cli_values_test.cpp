@@ -40,9 +40,52 @@ TEST(CliValuesTest, CsvHasOneRowPerPlayerAndTheSelectedColumns) {
     size_t rows = 0;
     for (char c : run.out) rows += c == '\n';
     EXPECT_EQ(rows, 9u);  // header and eight players
-    EXPECT_EQ(run.out.rfind("no,player,rating,score-before,score-final,kalveron-before", 0), 0u);
+    EXPECT_EQ(run.out.rfind("number,name,rating,score-before,score-final,kalveron-before", 0), 0u);
     EXPECT_NE(run.out.find("most-wins-final"), std::string::npos);
     EXPECT_NE(run.out.find("combined-place-final"), std::string::npos);
+}
+
+// The name column holds the name alone: no leading number, dot or bracket, no rating.
+TEST(CliValuesTest, NamesAsPeopleWriteThem) {
+    const std::string file = std::string(TIEBREAK_FIXTURES) + "/values_names.txt";
+    const CliRun csv = RunCli("values --format csv " + file);
+    EXPECT_EQ(csv.exitCode, 0);
+    EXPECT_NE(csv.out.find("\n1,\"Avery, Lane Jr\",2104,0,1,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\n2,\"van Berg, \"\"Jo\"\"\",1987,0,0,"), std::string::npos) << csv.out;
+    const CliRun json = RunCli("values --format json " + file);
+    EXPECT_NE(json.out.find(R"({"number": 2, "name": "van Berg, \"Jo\"", "rating": 1987, )"),
+              std::string::npos)
+        << json.out;
+}
+
+// Every value of player P worked out by hand: scores, Buchholz, SB and Progressive at both stages
+// (rounds 1-2 before), Kalveron as the text table shows it, and the positions.
+TEST(CliValuesTest, JsonHoldsTheFileAndEveryPlayersValues) {
+    const CliRun run = RunCli("values --format json -t buchholz -t direct-encounter " + kWorkedExample);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* field :
+         {"\"kind\": \"swiss\",\n", "\"playerCount\": 8,\n", "\"rounds\": 4,\n", "\"roundsToCut\": 2,\n",
+          "\"unplayedAverage\": false,\n", "\"selection\": [\"buchholz\", \"direct-encounter\"],\n",
+          "\"computed\": [\"kalveron\", \"sb\", \"winbonus\", \"buchholz\", \"progressive\", "
+          "\"direct-encounter\"],\n",
+          "{\"number\": 1, \"name\": \"P\", \"rating\": 1800, \"score\": {\"before\": 1, \"final\": 2.5}, "
+          "\"values\": {\"kalveron\": {\"before\": 13.385, \"final\": 35.7175}, \"sb\": {\"before\": 0.5, "
+          "\"final\": 4.75}, ",
+          "\"buchholz\": {\"before\": 2.5, \"final\": 9}, \"progressive\": {\"before\": 2, \"final\": 6.5}, ",
+          "\"directEncounterPoints\": {\"before\": 0, \"final\": 0.5}, "}) {
+        EXPECT_NE(run.out.find(field), std::string::npos) << field;
+    }
+    size_t players = 0;
+    for (size_t pos = 0; (pos = run.out.find("{\"number\": ", pos)) != std::string::npos; ++pos) ++players;
+    EXPECT_EQ(players, 8u);
+    EXPECT_EQ(run.out.rfind("  ]\n}\n"), run.out.size() - 6);
+    // The options reach the object; without a selection there is no combined standing.
+    const CliRun plain =
+        RunCli("values --format json --rounds-to-cut 1 --unplayed-average " + kWorkedExample);
+    EXPECT_NE(plain.out.find("\"roundsToCut\": 1,\n  \"unplayedAverage\": true,\n  \"selection\": [],"),
+              std::string::npos);
+    EXPECT_EQ(plain.out.find("combined-final"), std::string::npos);
+    EXPECT_EQ(plain.out.find("\"deciding\""), std::string::npos);
 }
 
 TEST(CliValuesTest, ExitCodes) {

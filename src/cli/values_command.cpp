@@ -1,6 +1,8 @@
 #include "cli/values_command.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -28,9 +30,47 @@ std::string Number(double value) {
     return buffer;
 }
 
+// The shortest text that reads back as the same double; null for what JSON cannot hold.
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
+}
+
 std::string Trailing(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The name as a person writes it, from a player line: after the leading number with its dot or
+// bracket, the words up to two blanks in a row or up to a word that starts with a digit or a
+// result sign ("+-=<>:*" and the half sign), which is where the rating or the results begin.
+std::string PlayerNameOf(std::string_view line) {
+    size_t i = line.find_first_not_of(' ');
+    if (i == std::string_view::npos) return {};
+    size_t j = i;
+    while (j < line.size() && IsDigit(line[j])) ++j;
+    if (j > i && (j == line.size() || line[j] == '.' || line[j] == ')' || line[j] == ' ')) {
+        while (j < line.size() && (line[j] == '.' || line[j] == ')' || line[j] == ' ')) ++j;
+        i = j;
+    }
+    std::string name;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (IsDigit(c) || std::string_view("+-=<>:*\xBD").find(c) != std::string_view::npos) break;
+        size_t end = line.find(' ', i);
+        if (end == std::string_view::npos) end = line.size();
+        if (!name.empty()) name += ' ';
+        name.append(line.substr(i, end - i));
+        if (end + 1 >= line.size() || line[end + 1] == ' ') break;
+        i = end + 1;
+    }
+    return name;
 }
 
 // The ids whose values exist for the file: the always-computed ones, then the selected ones in order.
@@ -58,7 +98,7 @@ Table BuildTable(const TournamentModel& m, const Selection& selection) {
     const std::vector<int> ids = ComputedIds(selection);
     const bool combined = selection.SelectedCount > 0;
     const bool direct = selection.SelectionPosition[2] != 0;
-    std::vector<std::string> header = {"no", "player", "rating", "score-before", "score-final"};
+    std::vector<std::string> header = {"number", "name", "rating", "score-before", "score-final"};
     for (int id : ids) {
         const std::string name(FindTiebreak(id)->cliName);
         header.push_back(name + "-before");
@@ -85,9 +125,9 @@ Table BuildTable(const TournamentModel& m, const Selection& selection) {
     };
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const auto i = static_cast<size_t>(p);
-        std::vector<std::string> row = {
-            std::to_string(p), Trailing(Cp1252ToUtf8(m.PlayerLine[i].substr(0, 30))),
-            std::to_string(m.Rating(p)), Number(m.Score(StageBefore, p)), Number(m.Score(StageAfter, p))};
+        std::vector<std::string> row = {std::to_string(p), Cp1252ToUtf8(PlayerNameOf(m.PlayerLine[i])),
+                                        std::to_string(m.Rating(p)), Number(m.Score(StageBefore, p)),
+                                        Number(m.Score(StageAfter, p))};
         for (int id : ids) {
             row.push_back(Number(m.TieValue(StageBefore, id, p)));
             row.push_back(Number(m.TieValue(StageAfter, id, p)));
@@ -151,6 +191,93 @@ void PrintCsv(const Table& table) {
     }
 }
 
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string CliNameOf(int id) {
+    const TiebreakInfo* info = FindTiebreak(id);
+    return info ? JsonString(std::string(info->cliName)) : "null";
+}
+
+std::string Stages(double before, double final) {
+    return "{\"before\": " + JsonNumber(before) + ", \"final\": " + JsonNumber(final) + "}";
+}
+
+std::string KindOf(const TournamentModel& m) {
+    if (m.IsDoubleRoundRobin != FlagFalse) return "double-round-robin";
+    if (m.IsRoundRobin != FlagFalse) return "round-robin";
+    return "swiss";
+}
+
+// One object for the file; one line per player so that a diff shows which player changed.
+void PrintJson(const TournamentModel& m, const Selection& selection, const std::string& file) {
+    const std::vector<int> ids = ComputedIds(selection);
+    const bool combined = selection.SelectedCount > 0;
+    const bool direct = selection.SelectionPosition[2] != 0;
+    std::string selected, computed;
+    for (int k = 1; k <= selection.SelectedCount; ++k)
+        selected += (k > 1 ? ", " : "") + CliNameOf(selection.SelectedTiebreaks[static_cast<size_t>(k)]);
+    for (int id : ids) computed += (computed.empty() ? "" : ", ") + CliNameOf(id);
+    std::cout << "{\n"
+              << "  \"file\": " << JsonString(file) << ",\n"
+              << "  \"kind\": \"" << KindOf(m) << "\",\n"
+              << "  \"playerCount\": " << m.PlayerCount << ",\n"
+              << "  \"rounds\": " << m.RoundCount << ",\n"
+              << "  \"roundsToCut\": " << m.RoundsToCut << ",\n"
+              << "  \"unplayedAverage\": " << (m.UnplayedAverage ? "true" : "false") << ",\n"
+              << "  \"selection\": [" << selected << "],\n"
+              << "  \"computed\": [" << computed << "],\n"
+              << "  \"players\": [\n";
+    const auto kalveron = PositionsOf(m, StageAfter, ListKalveron);
+    const auto buchholz = PositionsOf(m, StageBefore, ListBuchholz);
+    const auto combinedBefore = PositionsOf(m, StageBefore, ListCombined);
+    const auto combinedAfter = PositionsOf(m, StageAfter, ListCombined);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const auto i = static_cast<size_t>(p);
+        std::string line = "    {\"number\": " + std::to_string(p) +
+                           ", \"name\": " + JsonString(Cp1252ToUtf8(PlayerNameOf(m.PlayerLine[i]))) +
+                           ", \"rating\": " + std::to_string(m.Rating(p)) +
+                           ", \"score\": " + Stages(m.Score(StageBefore, p), m.Score(StageAfter, p)) +
+                           ", \"values\": {";
+        for (size_t k = 0; k < ids.size(); ++k) {
+            line += (k > 0 ? ", " : "") + CliNameOf(ids[k]) + ": " +
+                    Stages(m.TieValue(StageBefore, ids[k], p), m.TieValue(StageAfter, ids[k], p));
+        }
+        line += "}";
+        if (direct) {
+            line += ", \"directEncounterPoints\": " +
+                    Stages(m.DirectEncounterPoints(StageBefore, p), m.DirectEncounterPoints(StageAfter, p));
+        }
+        line += ", \"positions\": {\"kalveron-final\": " + std::to_string(kalveron[i]) +
+                ", \"buchholz-before\": " + std::to_string(buchholz[i]);
+        if (combined) {
+            line += ", \"combined-before\": " + std::to_string(combinedBefore[i]) +
+                    ", \"combined-final\": " + std::to_string(combinedAfter[i]);
+        }
+        line += "}";
+        if (combined) {
+            line += ", \"deciding\": {\"before\": " + CliNameOf(m.DecidingTiebreak(StageBefore, p)) +
+                    ", \"final\": " + CliNameOf(m.DecidingTiebreak(StageAfter, p)) + "}";
+        }
+        std::cout << line << "}" << (p < m.PlayerCount ? "," : "") << "\n";
+    }
+    std::cout << "  ]\n}\n";
+}
+
 int RunValues(const ValuesOptions& options) {
     const Selection selection = SelectionFromNames(options.analysis.tiebreaks);
     ReadOptions readOptions;
@@ -163,6 +290,10 @@ int RunValues(const ValuesOptions& options) {
     const ReadStatus status =
         ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages}, directory, name);
     if (status != ReadStatus::Read) return ExitFileStopped;
+    if (options.format == "json") {
+        PrintJson(*model, selection, options.file);
+        return ExitOk;
+    }
     const Table table = BuildTable(*model, selection);
     if (options.format == "csv") {
         PrintCsv(table);
@@ -180,8 +311,8 @@ void AddValuesCommand(CLI::App& app, int& exitCode) {
         "values", "Print every player's score, tiebreak values at both stages and standing positions");
     AddAnalysisOptions(*command, options->analysis);
     command->add_option("--format", options->format, "Output format")
-        ->check(CLI::IsMember({"text", "csv"}))
-        ->type_name("text|csv");
+        ->check(CLI::IsMember({"text", "csv", "json"}))
+        ->type_name("text|csv|json");
     command->add_option("FILE", options->file, "Crosstable file")->required();
     command->footer(
         "Exit codes: 0 the file was read, 1 the file was stopped by a check or a parse error, 2 usage "
