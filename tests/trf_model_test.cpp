@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator.h"
 #include "input/trf_file.h"
 #include "support/model_test_support.h"
 #include "support/trf_test_support.h"
@@ -207,6 +208,57 @@ INSTANTIATE_TEST_SUITE_P(
                   K::HalfPointBye,
                   "=BYE"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The TRF of a model read from a crosstable: played games with their colours, unplayed wins, draws
+// and losses as F, H and Z, and the points column.
+std::string TrfOf(const TournamentModel& m) {
+    std::string text = "012 Generated\nXXR " + std::to_string(m.RoundCount) + "\n";
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        std::vector<testing::TrfRound> rounds;
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            const int16_t result = m.GameResult(r, p);
+            const int o = m.Opponent(r, p);
+            if (o == p) {
+                rounds.push_back({0, '-', result == ResultWin ? 'F' : result == ResultDraw ? 'H' : 'Z'});
+            } else {
+                rounds.push_back({o, m.GameColor(r, p) == ColorBlack ? 'b' : 'w',
+                                  result == ResultWin    ? '1'
+                                  : result == ResultDraw ? '='
+                                                         : '0'});
+            }
+        }
+        const double score = m.Score(StageAfter, p);
+        const std::string points =
+            std::to_string(static_cast<int>(score)) + (score - static_cast<int>(score) > 0 ? ".5" : ".0");
+        text += TrfRecord(p, "Player " + std::to_string(p), m.Rating(p), points, rounds) + "\n";
+    }
+    return text;
+}
+
+// Generated Swiss events of 60 players and 9 rounds with forfeits: the TRF written from the
+// crosstable's model gives that model again.
+TEST(TrfModelEntries, GeneratedEventsGiveTheCrosstableModel) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        GeneratorOptions generator;
+        generator.seed = seed;
+        generator.unplayedRate = 0.1;
+        Analysis crosstable;
+        crosstable.options.RoundsToCutText = "3";
+        ASSERT_EQ(crosstable.Read(GenerateTournament(generator)), ReadStatus::Read);
+        int unplayed = 0;
+        for (int p = 1; p <= crosstable.m().PlayerCount; ++p) {
+            for (int r = 1; r <= crosstable.m().RoundCount; ++r)
+                unplayed += crosstable.m().Opponent(r, p) == p;
+        }
+        EXPECT_GT(unplayed, 0);
+        const std::string trf = TrfOf(crosstable.m());
+        ASSERT_TRUE(LooksLikeTrf(trf));
+        const Built built = BuildFromTrf(trf, crosstable.options);
+        EXPECT_TRUE(built.notes.empty());
+        ExpectSameEntries(*built.model, crosstable.m());
+    }
+}
 
 TEST(TrfModelEntries, KeepsStartNumbersKindsAndPairedOpponents) {
     const Built built = BuildFromTrf(GapsTrf(), ReadOptions{});
