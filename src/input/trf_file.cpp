@@ -387,8 +387,11 @@ void TrfReader::ReadRoundDates(const TextLine& line) {
         doc_.roundDates.emplace_back(Trim(Columns(text, b + 1, b + 8)));
 }
 
-// Opponents must have records, and the points column must be what the results give.
+// Opponents must have records that name the player back, and the points column must be what the
+// results give.
 bool TrfReader::CheckPlayers() {
+    std::map<int, size_t> indexOfStartNumber;
+    for (size_t k = 0; k < doc_.players.size(); ++k) indexOfStartNumber[doc_.players[k].startNumber] = k;
     for (const TrfPlayer& player : doc_.players) {
         int tenths = 0;
         for (size_t i = 0; i < player.rounds.size(); ++i) {
@@ -400,6 +403,16 @@ bool TrfReader::CheckPlayers() {
             if (entry.opponent != 0 && lineOfStartNumber_.count(entry.opponent) == 0)
                 return Fail(player.lineNumber,
                             where + "opponent " + std::to_string(entry.opponent) + " has no 001 record");
+            if (entry.opponent != 0) {
+                const TrfPlayer& other = doc_.players[indexOfStartNumber.at(entry.opponent)];
+                const int named = i < other.rounds.size() ? other.rounds[i].opponent : 0;
+                if (named != player.startNumber) {
+                    return Fail(player.lineNumber,
+                                where + "opponent " + std::to_string(entry.opponent) + " names " +
+                                    (named == 0 ? std::string("no opponent") : std::to_string(named)) +
+                                    " in that round");
+                }
+            }
             tenths += scoring_.Of(entry.result);
         }
         if (player.points2 < 0 || pointsAdjusted_) continue;

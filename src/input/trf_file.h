@@ -38,10 +38,11 @@ struct TrfParseResult {
 
 // Reads every record of a text that LooksLikeTrf accepts. Stops at the first record that cannot
 // be read: a round block whose result is no TRF code or whose opponent, colour or alignment is
-// wrong, a start number used twice, an opponent start number no 001 record has, a points column
-// that disagrees with the results, more than 1000 players. Rounds after the XXR (or 142) count
-// are not read; team records are ignored; both are noted once in document.notes, as are tabs
-// (expanded to stops every 8 columns, as the editors that put them there showed them).
+// wrong, a start number used twice, an opponent start number no 001 record has or whose record
+// does not name the player back in that round, a points column that disagrees with the results,
+// more than 1000 players. Rounds after the XXR (or 142) count are not read; team records are
+// ignored; both are noted once in document.notes, as are tabs (expanded to stops every 8 columns,
+// as the editors that put them there showed them) and results without an opponent (read as byes).
 TrfParseResult ParseTrf(std::string_view text);
 
 }  // namespace tiebreak
