@@ -260,6 +260,21 @@ TEST(TrfModelEntries, GeneratedEventsGiveTheCrosstableModel) {
     }
 }
 
+// The model keeps 100 rounds, as a crosstable line keeps 100 results.
+TEST(TrfModelEntries, RoundsBeyondTheModelsCapacityAreNotReadWithANote) {
+    std::vector<testing::TrfRound> wins, losses;
+    for (int r = 1; r <= 101; ++r) {
+        wins.push_back({2, r % 2 == 1 ? 'w' : 'b', '1'});
+        losses.push_back({1, r % 2 == 1 ? 'b' : 'w', '0'});
+    }
+    const Built built = BuildFromTrf(
+        TrfRecord(1, "A", 0, "", wins) + "\n" + TrfRecord(2, "B", 0, "", losses) + "\n", ReadOptions{});
+    EXPECT_EQ(built.notes, std::vector<std::string>{"Rounds after round 100 are not read"});
+    EXPECT_EQ(built.model->RoundCount, 100);
+    EXPECT_EQ(built.model->Score(StageAfter, 1), 100.0);
+    EXPECT_EQ(built.model->Score(StageBefore, 1), 98.0);
+}
+
 TEST(TrfModelEntries, KeepsStartNumbersKindsAndPairedOpponents) {
     const Built built = BuildFromTrf(GapsTrf(), ReadOptions{});
     const TournamentModel& m = *built.model;
