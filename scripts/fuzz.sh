@@ -14,6 +14,7 @@ for target in crosstable settings; do
   # What libFuzzer learns goes to a scratch corpus in the build tree; the seeds stay as they are.
   work=build/fuzz/run/$target
   artifacts=build/fuzz/findings/$target
+  rm -rf "$artifacts"  # findings of an earlier run are in the corpus already
   mkdir -p "$work" "$artifacts"
   seeds=("fuzz/corpus/$target")
   if [ "$target" = crosstable ]; then seeds+=(examples tests/fixtures); fi
