@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     ReadOptions options;
-    options.UnplayedAsAverage = size % 2 == 1;  // both rules, chosen by the input itself
+    // The reader's options are chosen by the input itself: both unplayed rules, 0 to 3 rounds to cut.
+    options.UnplayedAsAverage = size % 2 == 1;
+    options.RoundsToCutText = std::to_string(size / 2 % 4);
     DiscardedMessages messages;
     ReadInputText(ReadContext{*model, workspace, selection, options, messages}, text);
 
