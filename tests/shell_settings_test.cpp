@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/settings_file.h"
@@ -17,6 +25,21 @@ class RecordedMessages : public Messages {
     void show(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
+
+// The names in a directory, to show that a save leaves nothing of its own behind.
+std::vector<std::string> NamesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned PermissionBits(const std::filesystem::path& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
 
 Settings ReadFrom(const std::string& fileText, Settings settings = {}) {
     TempDir dir;
@@ -152,7 +175,7 @@ TEST(ShellSettings, TheFileIsWrittenAsTheTwentySixLinesInOrder) {
               "BuchholzCut2=0\r\nMedianBuchholz1=0\r\nMedianBuchholz2=0\r\nSumBuchholz=0\r\nProgressive=0\r\n"
               "Rincewind1=0\r\nKalveron2=0\r\nMissingPoints=0\r\nZermelo=0\r\nSmerdon=0\r\nPepechuy=0\r\n"
               "RoundsToCut=0\r\nUnplayedUseAverage=0\r\nEditor=/usr/bin/edit\r\nAcrobatReader=\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "TIEBREAK.INI.new"));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"TIEBREAK.INI"});
 }
 
 TEST(ShellSettings, UnknownLinesAreDroppedAtTheNextSave) {
@@ -189,20 +212,211 @@ TEST(ShellSettings, WrittenSettingsReadBackTheSame) {
 }
 
 TEST(ShellSettings, AFailedSaveKeepsThePreviousFileAndSaysSoOnce) {
-    TempDir dir;
-    dir.write("TIEBREAK.INI", "Kalveron=1\r\n");
-    dir.mkdir("TIEBREAK.INI.new");  // the new file cannot be created
     Settings s;
     s.selection.SelectionPosition[1] = 5;
-    RecordedMessages messages;
-    EXPECT_FALSE(SaveIniFile(s, dir.path(), messages));
-    ASSERT_EQ(messages.shown.size(), 1U);
-    EXPECT_EQ(messages.shown[0], SettingsNotSavedMessage);
-    EXPECT_EQ(ReadWhole(dir.path() / "TIEBREAK.INI"), "Kalveron=1\r\n");
+    {
+        // A read-only file is not replaced, although root could write it.
+        TempDir dir;
+        const auto file = dir.write("TIEBREAK.INI", "Kalveron=1\r\n");
+        test::MakeReadOnly(file);
+        RecordedMessages messages;
+        EXPECT_FALSE(SaveIniFile(s, dir.path(), messages));
+        ASSERT_EQ(messages.shown.size(), 1U);
+        EXPECT_EQ(messages.shown[0], SettingsNotSavedMessage);
+        EXPECT_EQ(ReadWhole(file), "Kalveron=1\r\n");
+        EXPECT_EQ(PermissionBits(file), 0444U);
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"TIEBREAK.INI"});
+    }
+    {
+        // The new file cannot take the place of a directory of that name; it does not stay behind.
+        TempDir dir;
+        dir.write("TIEBREAK.INI/kept", "k");
+        RecordedMessages messages;
+        EXPECT_FALSE(SaveIniFile(s, dir.path(), messages));
+        EXPECT_EQ(messages.shown, std::vector<std::string>{std::string(SettingsNotSavedMessage)});
+        EXPECT_EQ(ReadWhole(dir.path() / "TIEBREAK.INI" / "kept"), "k");
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"TIEBREAK.INI"});
+    }
+    {
+        TempDir dir;
+        RecordedMessages nowhere;
+        EXPECT_FALSE(SaveIniFile(s, dir.path() / "missing" / "dir", nowhere));
+        EXPECT_EQ(nowhere.shown.size(), 1U);
+    }
+}
 
-    RecordedMessages nowhere;
-    EXPECT_FALSE(SaveIniFile(s, dir.path() / "missing" / "dir", nowhere));
-    EXPECT_EQ(nowhere.shown.size(), 1U);
+TEST(ShellSettings, ASaveKeepsThePermissionBitsOfTheOldFile) {
+    Settings s;
+    s.RoundsToCutSetting = 3;
+    for (const unsigned mode : {0600U, 0640U, 0604U, 0664U, 0700U}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const auto file = dir.write("TIEBREAK.INI", "RoundsToCut=1\r\n");
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        RecordedMessages messages;
+        ASSERT_TRUE(SaveIniFile(s, dir.path(), messages));
+        EXPECT_EQ(ReadWhole(file), SettingsFileText(s));
+        EXPECT_EQ(PermissionBits(file), mode);
+    }
+}
+
+TEST(ShellSettings, ASaveWritesThroughASymbolicLinkAndKeepsTheLink) {
+    Settings s;
+    s.selection.SelectionPosition[21] = 1;
+    for (const bool relative : {true, false}) {
+        SCOPED_TRACE(relative);
+        TempDir dir;
+        const auto real = dir.write("kept/settings.ini", "Zermelo=4\r\n");
+        chmod(real.c_str(), 0640);
+        const auto link = dir.mkdir("run") / "TIEBREAK.INI";
+        std::filesystem::create_symlink(relative ? std::filesystem::path("../kept/settings.ini") : real,
+                                        link);
+        RecordedMessages messages;
+        ASSERT_TRUE(SaveIniFile(s, link.parent_path(), messages));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(ReadWhole(real), SettingsFileText(s));
+        EXPECT_EQ(PermissionBits(real), 0640U);
+        EXPECT_EQ(NamesIn(real.parent_path()), std::vector<std::string>{"settings.ini"});
+        EXPECT_EQ(NamesIn(link.parent_path()), std::vector<std::string>{"TIEBREAK.INI"});
+    }
+}
+
+TEST(ShellSettings, ASaveLeavesWhatIsNotAnOrdinaryFileAsItIs) {
+    TempDir dir;
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink(fifo, dir.path() / "TIEBREAK.INI");
+    RecordedMessages messages;
+    EXPECT_FALSE(SaveIniFile(Settings{}, dir.path(), messages));
+    EXPECT_EQ(messages.shown.size(), 1U);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "TIEBREAK.INI"));
+
+    // Reading it neither blocks nor changes anything.
+    Settings read;
+    read.RoundsToCutSetting = 4;
+    ReadIniFile(read, dir.path());
+    EXPECT_EQ(read.RoundsToCutSetting, 4);
+}
+
+TEST(ShellSettings, ASaveUsesNoNameThatAnotherProgramCouldUse) {
+    TempDir dir;
+    dir.write("TIEBREAK.INI", "Koya=1\r\n");
+    dir.write("TIEBREAK.INI.new", "someone else's");
+    dir.write("TIEBREAK.INI.tmp", "someone else's");
+    Settings s;
+    s.selection.SelectionPosition[6] = 2;
+    RecordedMessages messages;
+    ASSERT_TRUE(SaveIniFile(s, dir.path(), messages));
+    EXPECT_EQ(ReadWhole(dir.path() / "TIEBREAK.INI"), SettingsFileText(s));
+    EXPECT_EQ(ReadWhole(dir.path() / "TIEBREAK.INI.new"), "someone else's");
+    EXPECT_EQ(ReadWhole(dir.path() / "TIEBREAK.INI.tmp"), "someone else's");
+    EXPECT_EQ(NamesIn(dir.path()),
+              (std::vector<std::string>{"TIEBREAK.INI", "TIEBREAK.INI.new", "TIEBREAK.INI.tmp"}));
+}
+
+TEST(ShellSettings, TwoWindowsClosingAtOnceEachSaveAWholeFile) {
+    TempDir dir;
+    Settings first;
+    first.selection.SelectionPosition[1] = 1;
+    Settings second;
+    second.selection.SelectionPosition[11] = 1;
+    second.EditorPath = "/usr/bin/editor";
+    std::array<int, 2> failures{};
+    auto saveMany = [&](const Settings& s, int& failed) {
+        RecordedMessages messages;
+        for (int i = 0; i < 200; ++i) failed += SaveIniFile(s, dir.path(), messages) ? 0 : 1;
+    };
+    std::thread one(saveMany, std::cref(first), std::ref(failures[0]));
+    std::thread two(saveMany, std::cref(second), std::ref(failures[1]));
+    one.join();
+    two.join();
+    EXPECT_EQ(failures, (std::array<int, 2>{0, 0}));
+    const std::string text = ReadWhole(dir.path() / "TIEBREAK.INI");
+    EXPECT_TRUE(text == SettingsFileText(first) || text == SettingsFileText(second)) << text;
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"TIEBREAK.INI"});
+}
+
+// A settings file that another user could have written or put in place must not choose the
+// programs that are started with the report (an editor of /bin/sh runs the report as a script);
+// everything else it holds still counts.
+TEST(ShellSettings, ProgramsAreChosenOnlyByAFileNobodyElseCouldHaveWritten) {
+    constexpr uid_t kOtherUser = 4321;
+    struct Case {
+        const char* what;
+        unsigned directoryMode;
+        unsigned fileMode;
+        bool otherOwnsFile;
+        bool otherOwnsDirectory;
+        bool programsChosen;
+    };
+    const std::vector<Case> cases{
+        {"own file in own directory", 0755, 0644, false, false, true},
+        {"private file and directory", 0700, 0600, false, false, true},
+        {"directory anyone may write", 0777, 0644, false, false, false},
+        {"directory the group may write", 0775, 0644, false, false, false},
+        {"sticky directory anyone may write", 01777, 0644, false, false, true},
+        {"file anyone may write", 0755, 0646, false, false, false},
+        {"file the group may write", 0755, 0664, false, false, false},
+        {"file of another user", 0755, 0644, true, false, false},
+        {"another user's file in a sticky directory", 01777, 0644, true, false, false},
+        {"directory of another user", 0755, 0644, false, true, false},
+    };
+    const bool root = geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.otherOwnsFile || c.otherOwnsDirectory) && !root) {
+            std::cout << "[ SKIPPED  ] needs root to give a file away: " << c.what << "\n";
+            continue;
+        }
+        TempDir base;
+        const auto file = base.write(
+            "run/TIEBREAK.INI", "Editor=/bin/sh\r\nAcrobatReader=/bin/sh\r\nBuchholz=2\r\nRoundsToCut=3\r\n");
+        const auto dir = file.parent_path();
+        ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+        if (c.otherOwnsFile) {
+            ASSERT_EQ(chown(file.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        if (c.otherOwnsDirectory) {
+            ASSERT_EQ(chown(dir.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        ASSERT_EQ(chmod(dir.c_str(), c.directoryMode), 0);
+
+        for (const bool byFullPath : {false, true}) {
+            SCOPED_TRACE(byFullPath ? "--settings" : "TIEBREAK.INI");
+            Settings s;
+            s.EditorPath = "before";
+            if (byFullPath) {
+                ASSERT_TRUE(ReadSettingsFile(s, file));
+            } else {
+                ReadIniFile(s, dir);
+            }
+            EXPECT_EQ(s.EditorPath, c.programsChosen ? "/bin/sh" : "before");
+            EXPECT_EQ(s.AcrobatReaderPath, c.programsChosen ? "/bin/sh" : "");
+            EXPECT_EQ(s.selection.SelectionPosition[11], 2);
+            EXPECT_EQ(s.RoundsToCutSetting, 3);
+        }
+    }
+}
+
+TEST(ShellSettings, ALinkedFileChoosesProgramsOnlyWhenItsDirectoryIsSafeToo) {
+    struct Case {
+        unsigned targetDirectoryMode;
+        bool programsChosen;
+    };
+    for (const Case& c : std::vector<Case>{{0755, true}, {0777, false}, {01777, true}}) {
+        SCOPED_TRACE(c.targetDirectoryMode);
+        TempDir base;
+        const auto real = base.write("elsewhere/settings.ini", "Editor=/bin/sh\r\nKoya=1\r\n");
+        chmod(real.c_str(), 0644);
+        ASSERT_EQ(chmod(real.parent_path().c_str(), c.targetDirectoryMode), 0);
+        const auto run = base.mkdir("run");
+        std::filesystem::create_symlink(real, run / "TIEBREAK.INI");
+        Settings s;
+        ReadIniFile(s, run);
+        EXPECT_EQ(s.EditorPath, c.programsChosen ? "/bin/sh" : "");
+        EXPECT_EQ(s.selection.SelectionPosition[6], 1);
+    }
 }
 
 }  // namespace

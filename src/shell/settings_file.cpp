@@ -1,12 +1,10 @@
 #include "shell/settings_file.h"
 
 #include <array>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <utility>
 
 #include "methods/catalogue.h"
+#include "platform/owned_file.h"
 
 namespace tiebreak {
 
@@ -82,9 +80,16 @@ void ApplyLine(Settings& settings, std::string_view line) {
     }
 }
 
-bool IsOrdinaryFile(const std::filesystem::path& file) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(file, error);
+// Applies a file's text; a file that someone else could have written keeps its lines from choosing
+// the programs this one starts (the editor is started with the report as its argument), so the
+// paths held before stay and are looked up as usual.
+void ApplyFileText(Settings& settings, const OwnedFileText& file) {
+    std::string editor = settings.EditorPath;
+    std::string reader = settings.AcrobatReaderPath;
+    ApplySettingsText(settings, file.text);
+    if (file.onlyOwnerCouldWrite) return;
+    settings.EditorPath = std::move(editor);
+    settings.AcrobatReaderPath = std::move(reader);
 }
 
 }  // namespace
@@ -101,12 +106,9 @@ void ApplySettingsText(Settings& settings, std::string_view text) {
 }
 
 bool ReadSettingsFile(Settings& settings, const std::filesystem::path& file) {
-    if (!IsOrdinaryFile(file)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    ApplySettingsText(settings, text);
+    const auto read = ReadOwnedFile(file.string());
+    if (!read) return false;
+    ApplyFileText(settings, *read);
     return true;
 }
 
@@ -131,18 +133,7 @@ std::string SettingsFileText(const Settings& settings) {
 
 bool SaveIniFile(const Settings& settings, const std::filesystem::path& directory, Messages& messages) {
     const std::filesystem::path target = directory / SettingsFileName;
-    std::filesystem::path fresh = target;
-    fresh += ".new";
-    const std::string text = SettingsFileText(settings);
-    std::FILE* out = std::fopen(fresh.c_str(), "wb");
-    if (out != nullptr) {
-        bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        written = (std::fclose(out) == 0) && written;
-        std::error_code error;
-        if (written) std::filesystem::rename(fresh, target, error);
-        if (written && !error) return true;
-        std::filesystem::remove(fresh, error);  // only the file this call created
-    }
+    if (ReplaceOwnedFile(target.string(), SettingsFileText(settings)) == ReplaceStatus::Replaced) return true;
     messages.show(std::string(SettingsNotSavedMessage));
     return false;
 }

@@ -2,6 +2,8 @@
 // grid, Analyze, the file chooser, the help picture, and the two ways to close.
 #include "gui/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -371,6 +373,23 @@ class MainWindowTest : public QObject {
         auto again = Open();
         QCOMPARE(Order(*again), (std::vector<int>{Zermelo, MostWins}));
         QCOMPARE(again->txtRoundsToCut->text(), QStringLiteral("3"));
+    }
+
+    void aSettingsFileOthersCouldWriteChoosesNoProgram() {
+        // Anyone may put a TIEBREAK.INI here; as editor, a shell would run the report (player names
+        // and all) as a script. The file's other settings still count.
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
+        Settings("Editor=/bin/sh\r\nAcrobatReader=/bin/sh\r\nBuchholz=1\r\n");
+        QCOMPARE(chmod(QFile::encodeName(dir_).constData(), 0777), 0);
+        auto w = Open();
+        QCOMPARE(Positions(*w, {Buchholz}), std::vector<int>{1});
+        QCOMPARE(w->settings().EditorPath, std::string());
+        w->txtFile->setText(dir_ + "/club.txt");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QTest::mouseClick(w->picHelp, Qt::LeftButton);
+        QVERIFY(!processes_.log.empty());
+        for (const std::string& entry : processes_.log)
+            QVERIFY2(entry.find("/bin/sh") == std::string::npos, entry.c_str());
     }
 
     void helpOpensTheManualInTheReader() {
