@@ -112,6 +112,25 @@ TEST(ReadInputFileTest, DoubleRoundRobinPairsResultsTwoByTwo) {
     }
 }
 
+// An odd number of results in front of the first cell of a double round robin leaves the column at
+// 0: that cell is still a played game, against column 0, not an unplayed one.
+TEST(ReadInputFileTest, DoubleRoundRobinCellInColumnZeroIsPlayed) {
+    Analysis a;
+    a.Read(Lines({"Double round robin *** ", "1. Bob    ***   1 1", "2. Ann  +BYE  0 0  ***"}));
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    ASSERT_EQ(a.m().RoundCount, 2);      // (2 + 3) / 2 with the half to even
+    EXPECT_EQ(a.m().Opponent(1, 2), 2);  // the bye
+    EXPECT_EQ(a.m().Opponent(2, 2), 0);
+    EXPECT_EQ(a.m().GameResult(2, 2), ResultLoss);
+    EXPECT_EQ(a.m().GameColor(2, 2), ColorNone);
+    EXPECT_EQ(a.m().Opponent(3, 2), 1);
+    EXPECT_EQ(a.m().UnplayedGameCount, 1);
+    EXPECT_EQ(a.m().PlayedGameCount, 3);
+    // Round 1: the virtual opponent of the bye 0 + 1/2 for the one later round; round 2: column 0
+    // reads 0.
+    EXPECT_EQ(a.m().TieValue(StageAfter, 11, 2), 0.5);
+}
+
 TEST(ReadInputFileTest, HeaderWithRoundNumbersIsNotAPlayerLine) {
     EXPECT_FALSE(IsPlayerLine("No Name  1  2  3  Pts"));
     EXPECT_TRUE(IsPlayerLine("Ann 1 "));
@@ -204,9 +223,10 @@ TEST(ReadInputFileTest, UnplayedResultsCountHalfInTheAdjustedScoreWithoutTheAver
 }
 
 TEST(ReadInputFileTest, RoundsToCutText) {
-    const std::vector<std::pair<std::string, int>> cases = {{"2", 2},  {" 3 ", 3}, {"2.5", 2},   {"3.5", 4},
-                                                            {"+1", 1}, {".6", 1},  {"-1", 0},    {"abc", 2},
-                                                            {"", 2},   {"1e2", 2}, {"250", 100}, {"0", 0}};
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"2", 2},   {" 3 ", 3}, {"2.5", 2},     {"3.5", 4}, {"+1", 1},    {".6", 1},
+        {"-1", 0},  {"abc", 2}, {"", 2},        {"1e2", 2}, {"250", 100}, {"0", 0},
+        {"\t3", 3}, {"3\t", 3}, {" \t1 \t", 1}, {"\t", 2},  {"1 2", 2}};
     for (const auto& [text, expected] : cases) EXPECT_EQ(RoundsToCutFromText(text), expected) << text;
 }
 

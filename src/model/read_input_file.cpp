@@ -87,7 +87,6 @@ class Reader {
     int64_t lineNumber_ = 0;
     int firstLineCount_ = 100;  // F
     int32_t resultTotal_ = 0;
-    bool average_ = false;
 
     // Scan of one player line.
     int p_ = 0;
@@ -279,7 +278,9 @@ void Reader::ScanPlayerLine() {
 
 void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken,
                          bool roundRobinCell) {
-    const bool played = !unplayedToken && opponent > 0;
+    // A round-robin cell is a played game against its column, also column 0 (a double round robin
+    // line with an odd number of results before its first cell).
+    const bool played = !unplayedToken && (opponent > 0 || roundRobinCell);
     if (played && opponent > std::numeric_limits<int16_t>::max())
         RaiseRunTimeError("opponent number overflow");
     ++g_;
@@ -290,7 +291,7 @@ void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool u
         pending_ = 0;
         hasPending_ = true;
     }
-    const Points points = PointsOf(result, !played, roundRobinCell, average_);
+    const Points points = PointsOf(result, !played, roundRobinCell, m_.UnplayedAverage);
     m_.Score(StageAfter, p_) += points.score;
     m_.AdjustedScore(StageAfter, p_) += points.adjusted;
     if (m_.RoundCount - m_.RoundsToCut >= g_) {
@@ -349,7 +350,7 @@ void Reader::CompletePlayerOneBefore() {
     for (int r = 1; r <= MaxRounds && m_.RoundCount - m_.RoundsToCut >= r; ++r) {
         const int16_t result = m_.GameResult(r, 1);
         if (result == ResultNone) continue;
-        const Points points = PointsOf(result, m_.Opponent(r, 1) == 1, false, average_);
+        const Points points = PointsOf(result, m_.Opponent(r, 1) == 1, false, m_.UnplayedAverage);
         m_.Score(StageBefore, 1) += points.score;
         m_.AdjustedScore(StageBefore, 1) += points.adjusted;
     }
@@ -446,7 +447,7 @@ int16_t RoundsToCutFromText(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();
     auto skipBlanks = [&] {
-        while (i < n && text[i] == ' ') ++i;
+        while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
     };
     skipBlanks();
     bool negative = false;
