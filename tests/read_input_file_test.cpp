@@ -359,7 +359,8 @@ TEST(ReadInputFileTest, NextFileClearsOnlyThePreviousPlayers) {
         EXPECT_EQ(a.m().TieValue(StageAfter, 11, p), 0);
         EXPECT_EQ(a.m().RankList(StageAfter, ListKalveron, p), 0);
     }
-    EXPECT_EQ(a.m().PlayerLine[40], line40);  // player lines are only overwritten
+    EXPECT_NE(line40, "");
+    EXPECT_EQ(a.m().PlayerLine[40], "");  // nothing of the previous file stays
 }
 
 TEST(ReadInputFileTest, ReadsFromADirectoryAndName) {
