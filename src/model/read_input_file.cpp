@@ -562,7 +562,11 @@ ReadStatus ReadInputFile(const ReadContext& context, const std::string& director
         problem = "cannot be opened: " + SystemReason(errno);
         return reader.OpenFailed();
     }
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(file.get(), &info) != 0) {
+        problem = "cannot be opened: " + SystemReason(errno);
+        return reader.OpenFailed();
+    }
+    if (!S_ISREG(info.st_mode)) {
         problem = KindOfFile(info.st_mode);
         return reader.OpenFailed();
     }

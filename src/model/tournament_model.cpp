@@ -34,7 +34,7 @@ void TournamentModel::ClearForNextFile() {
             GameColor(r, p) = 0;
         }
         for (int s = StageBefore; s <= StageAfter; ++s) {
-            for (int id = 1; id <= ListCombined; ++id) {
+            for (int id = 0; id <= ListCombined; ++id) {
                 RankList(s, id, p) = 0;
                 TieValue(s, id, p) = 0;
             }

@@ -64,6 +64,9 @@ inline std::vector<NamedFile> MixedFiles() {
         {"double_round_robin_4.txt", ReadBytes(examples + "/double_round_robin_4.txt")},
         {"swiss_open_44.txt", ReadBytes(examples + "/swiss_open_44.txt")},
         {"average_rule.txt", ReadBytes(fixtures + "/average_rule.txt")},
+        // A round robin whose cells name columns beyond its players: their scores are read as the
+        // model holds them, which must be 0 whatever the previous file had there.
+        {"round_robin_columns.txt", "1. Ann  *  1  1  1  1\r\n2. Bob  0  *  1  1\r\n"},
         // Stopped by a check: a result both sides disagree on, both players black, an opponent
         // beyond the player count.
         {"check_result.txt", ReplacedOnce(sign40, "+W", "=W", sign40.find("\r\n") + 2)},
