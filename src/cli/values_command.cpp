@@ -287,8 +287,10 @@ int RunValues(const ValuesOptions& options) {
     auto workspace = std::make_unique<MethodWorkspace>();
     StderrMessages messages(options.file);
     const auto [directory, name] = SplitInputPath(options.file);
-    const ReadStatus status =
-        ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages}, directory, name);
+    std::string problem;
+    const ReadStatus status = ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages},
+                                            directory, name, problem);
+    if (!problem.empty()) std::cerr << options.file << ": " << problem << '\n';
     if (status != ReadStatus::Read) return ExitFileStopped;
     if (options.format == "json") {
         PrintJson(*model, selection, options.file);

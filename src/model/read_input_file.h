@@ -2,6 +2,7 @@
 // every notation, the checks and tournament kind, the always-computed values and the standings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,12 +31,23 @@ struct ReadContext {
     Messages& messages;
 };
 
+// Bounds of one input: a larger file or a longer line ends the file with the parse error.
+inline constexpr size_t MaxInputFileBytes = size_t{64} * 1024 * 1024;
+inline constexpr size_t MaxInputLineBytes = 65535;
+
 // Opens directory + "/" + fileName and analyses it. Shows its own messages and returns normally
-// in every case.
+// in every case. Only a regular file is opened for reading: a FIFO, a device or a socket is never
+// read (nor waited for).
 ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
                          const std::string& fileName);
 
-// The same analysis on text already in memory (the whole file's bytes).
+// The same; `problem` tells, in words for a terminal, why a file that ended with the parse error
+// could not be read ("is a FIFO, not a regular file", "cannot be opened: ...", "line 3 is longer
+// than 65535 bytes"), and is empty otherwise. The window keeps the parse-error message alone.
+ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
+                         const std::string& fileName, std::string& problem);
+
+// The same analysis on text already in memory (the whole file's bytes, within the same bounds).
 ReadStatus ReadInputText(const ReadContext& context, std::string_view text);
 
 // RoundsToCut from the text of the rounds-to-cut box: 2 unless the text is a number (optional
