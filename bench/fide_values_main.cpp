@@ -1,9 +1,12 @@
 // fide-values: the FIDE tiebreak values of one TRF file as CSV, for the validation script that
 // compares them with FIDE's reference tool. A minimal reader of the 001, 042 and XXR records
 // stands in until the real TRF reader is wired in.
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +80,18 @@ void SetRound(TournamentModel& m, int r, int p, int opp, char color, char result
     }
 }
 
-bool ReadTrf(const std::string& path, TournamentModel& m) {
+// The tournament type of record 092 decides Swiss or round robin when it names one.
+std::optional<bool> RoundRobinOfType(const std::string& type) {
+    std::string upper;
+    for (char c : type) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find("SWISS") != std::string::npos) return false;
+    for (const char* word : {"RR", "ROBIN", "BERGER"}) {
+        if (upper.find(word) != std::string::npos) return true;
+    }
+    return std::nullopt;
+}
+
+bool ReadTrf(const std::string& path, TournamentModel& m, std::optional<bool>& roundRobin) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     int declaredRounds = 0, maxRounds = 0, maxPlayer = 0;
@@ -90,6 +104,8 @@ bool ReadTrf(const std::string& path, TournamentModel& m) {
             declaredRounds = Number(line, 4, 4);
         else if (line.rfind("042", 0) == 0)
             m.StartDate = line.size() > 4 ? line.substr(4) : "";
+        else if (line.rfind("092", 0) == 0)
+            roundRobin = RoundRobinOfType(line.size() > 4 ? line.substr(4) : "");
     }
     for (const std::string& line : players) {
         const int p = Number(line, 4, 4);
@@ -145,12 +161,14 @@ int main(int argc, char** argv) {
         }
     }
     auto model = std::make_unique<TournamentModel>();
-    if (file.empty() || !ReadTrf(file, *model)) {
+    std::optional<bool> roundRobin;
+    if (file.empty() || !ReadTrf(file, *model, roundRobin)) {
         std::cerr << "usage: fide-values FILE.trf [--rules 2024|2026] [--explain N] -t SPEC...\n";
         return 2;
     }
     FideOptions options;
     options.rules = rules.value_or(DefaultFideRules(model->StartDate));
+    options.roundRobin = roundRobin;
     const FideResult result = ComputeFide(*model, options, specs, explain);
     if (explain > 0) {
         for (const std::string& line : FideExplanationText(result, explain)) std::cout << line << "\n";
