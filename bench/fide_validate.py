@@ -103,6 +103,46 @@ def generate(rng, players, rounds, unplayed, unrated_share, start_date):
     return "\n".join(lines) + "\n"
 
 
+def generate_round_robin(rng, players, unplayed, start_date):
+    """A round robin (circle method) with forfeits and a withdrawal whose games are forfeited."""
+    ratings = sorted((rng.randint(1800, 2600) for _ in range(players)), reverse=True)
+    slots = list(range(1, players + 1)) + ([0] if players % 2 else [])
+    m = len(slots)
+    rounds = m - 1
+    withdrawn = rng.randint(1, players) if rng.random() < unplayed * 3 else 0
+    withdraw_from = rng.randint(2, rounds) if withdrawn else rounds + 1
+    rows = {p: [] for p in range(1, players + 1)}
+    score = {p: 0.0 for p in range(1, players + 1)}
+    for r in range(1, rounds + 1):
+        for i in range(m // 2):
+            a, b = slots[i], slots[m - 1 - i]
+            white, black = (a, b) if (r + i) % 2 else (b, a)
+            if white == 0 or black == 0:
+                rows[white or black].append((0, "-", "-"))
+                continue
+            gone = [q for q in (white, black) if q == withdrawn and r >= withdraw_from]
+            if gone or rng.random() < unplayed * 0.3:
+                loser = gone[0] if gone else rng.choice((white, black))
+                winner = black if loser == white else white
+                rows[winner].append((loser, "w" if winner == white else "b", "+"))
+                rows[loser].append((winner, "w" if loser == white else "b", "-"))
+                score[winner] += 1
+                continue
+            x = rng.random()
+            res = ("1", "0") if x < 0.35 else ("=", "=") if x < 0.7 else ("0", "1")
+            rows[white].append((black, "w", res[0]))
+            rows[black].append((white, "b", res[1]))
+            score[white] += {"1": 1, "=": 0.5}.get(res[0], 0)
+            score[black] += {"1": 1, "=": 0.5}.get(res[1], 0)
+        slots = [slots[0]] + [slots[-1]] + slots[1:-1]
+    lines = ["012 Generated", "042 " + start_date, "092 Individual: Round Robin", "XXR %d" % rounds]
+    for p in range(1, players + 1):
+        head = "001 %4d m    %-33s %4d RUS %11d 1990/01/01 %4.1f %4d" % (
+            p, "Player %d" % p, ratings[p - 1], 100000 + p, score[p], p)
+        lines.append(head + "".join("  %4s %s %s" % ("%4d" % o if o else "0000", c, x) for o, c, x in rows[p]))
+    return "\n".join(lines) + "\n"
+
+
 def parse_value(text):
     text = text.strip()
     if text in ("", "-0", "None"):
@@ -149,7 +189,10 @@ def main():
         for i in range(args.count):
             players = rng.randint(10, 60)
             rounds = rng.randint(5, 9)
-            text = generate(rng, players, rounds, rng.uniform(0.0, 0.15), rng.choice([0.0, 0.0, 0.1]), date)
+            if rng.random() < 0.15:
+                text = generate_round_robin(rng, rng.randint(4, 12), rng.uniform(0.0, 0.15), date)
+            else:
+                text = generate(rng, players, rounds, rng.uniform(0.0, 0.15), rng.choice([0.0, 0.0, 0.1]), date)
             path = os.path.join(workdir, "t%s_%03d.trf" % (version, i))
             with open(path, "w") as f:
                 f.write(text)

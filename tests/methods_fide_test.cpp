@@ -306,6 +306,20 @@ INSTANTIATE_TEST_SUITE_P(
                           "DirectEncounterSwissForfeitsPlayed", "DE/P", false, {"0", "0", "2", "1"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// Three players tied in a round robin of five: 1 beat 2, 2-3 and 1-3 drawn, so 1 (1.5) is ahead
+// of 3 (1.0) and 3 of 2 (0.5); players 4 and 5 are alone on their scores.
+TEST(FideDirectEncounter, OrdersAThreeWayTieByTheGamesAmongThem) {
+    FideModel t(5, 5);
+    t.Game(1, 1, 2, '1').Game(1, 3, 4, '=');
+    t.Game(2, 1, 3, '=').Game(2, 2, 5, '1');
+    t.Game(3, 1, 4, '0').Game(3, 3, 5, '1');
+    t.Game(4, 1, 5, '1').Game(4, 2, 4, '1');
+    t.Game(5, 2, 3, '=').Game(5, 4, 5, '0');
+    EXPECT_EQ(Values(t.m(), R26, "PTS"), (std::vector<std::string>{"2.5", "2.5", "2.5", "1.5", "1.0"}));
+    EXPECT_EQ(Values(t.m(), R26, "DE"), (std::vector<std::string>{"1", "3", "2", "0", "0"}));
+    EXPECT_EQ(Values(t.m(), R26, "DE", false), (std::vector<std::string>{"1", "3", "2", "0", "0"}));
+}
+
 // Crosstables give no round kinds: an unplayed win is a full-point bye (no VUR), a draw a
 // half-point bye (a VUR).
 TEST(FideCrosstableModel, UnplayedRoundsWithoutKindFollowTheirResult) {
