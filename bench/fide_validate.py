@@ -18,8 +18,11 @@ from fractions import Fraction
 
 REFERENCE = "/work/shared/peers/tiebreakserver/tiebreakchecker.py"
 SPECS = ["PTS", "DE", "WIN", "WON", "BPG", "BWG", "GE", "REP", "PS", "PS/C1", "BH", "BH/C1", "BH/C2",
-         "BH/M1", "BH/M2", "BH/P", "FB", "AOB", "SB", "SB/C1", "KS", "ARO", "ARO/C1", "ARO/M1", "TPR",
-         "PTP", "APRO", "APPO", "STD", "TPN", "RTNG", "ARO/U1000", "TPR/U1000", "RTNG/U1000"]
+         "BH/M1", "BH/M2", "BH/P", "AOB", "SB", "SB/C1", "KS", "ARO", "ARO/C1", "ARO/M1", "TPR",
+         "PTP", "APRO", "APPO", "STD", "TPN", "RTNG", "ARO/U1000", "TPR/U1000", "RTNG/U1000",
+         # Last: the reference keeps a change FB makes to its players' records, which alters the
+         # adjusted scores of every Buchholz-type value computed after it.
+         "FB"]
 
 
 def generate(rng, players, rounds, unplayed, unrated_share, start_date):
@@ -177,6 +180,8 @@ def main():
     ap.add_argument("--count", type=int, default=50, help="tournaments per rule version")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", help="directory for the generated files")
+    ap.add_argument("--players", type=int, nargs=2, default=[10, 60], metavar=("MIN", "MAX"))
+    ap.add_argument("--rounds", type=int, nargs=2, default=[5, 9], metavar=("MIN", "MAX"))
     args = ap.parse_args()
     rng = random.Random(args.seed)
     workdir = args.keep or tempfile.mkdtemp(prefix="fide_validate_")
@@ -187,8 +192,8 @@ def main():
     files = 0
     for version, date in (("2024", "2025/06/01"), ("2026", "2026/06/01")):
         for i in range(args.count):
-            players = rng.randint(10, 60)
-            rounds = rng.randint(5, 9)
+            players = rng.randint(*args.players)
+            rounds = rng.randint(*args.rounds)
             if rng.random() < 0.15:
                 text = generate_round_robin(rng, rng.randint(4, 12), rng.uniform(0.0, 0.15), date)
             else:
