@@ -116,13 +116,17 @@ def generate_round_robin(rng, players, unplayed, start_date):
     withdraw_from = rng.randint(2, rounds) if withdrawn else rounds + 1
     rows = {p: [] for p in range(1, players + 1)}
     score = {p: 0.0 for p in range(1, players + 1)}
+    balance = {p: 0 for p in range(1, players + 1)}
     for r in range(1, rounds + 1):
         for i in range(m // 2):
             a, b = slots[i], slots[m - 1 - i]
-            white, black = (a, b) if (r + i) % 2 else (b, a)
-            if white == 0 or black == 0:
-                rows[white or black].append((0, "-", "-"))
+            if a == 0 or b == 0:
+                rows[a or b].append((0, "-", "-"))
                 continue
+            # The one with fewer whites so far gets white.
+            white, black = (a, b) if (balance[a], (r + i) % 2) < (balance[b], 1) else (b, a)
+            balance[white] += 1
+            balance[black] -= 1
             gone = [q for q in (white, black) if q == withdrawn and r >= withdraw_from]
             if gone or rng.random() < unplayed * 0.3:
                 loser = gone[0] if gone else rng.choice((white, black))
