@@ -194,6 +194,7 @@ def main():
     differ = {s: 0 for s in SPECS}
     examples = {}
     files = 0
+    reference_failed = []
     for version, date in (("2024", "2025/06/01"), ("2026", "2026/06/01")):
         for i in range(args.count):
             players = rng.randint(*args.players)
@@ -206,7 +207,11 @@ def main():
             with open(path, "w") as f:
                 f.write(text)
             files += 1
-            ref = run_reference(path)
+            try:
+                ref = run_reference(path)
+            except subprocess.CalledProcessError:
+                reference_failed.append(path)
+                continue
             mine = run_driver(args.driver, path)
             for p, values in ref.items():
                 for k, spec in enumerate(SPECS):
@@ -217,6 +222,8 @@ def main():
                         differ[spec] += 1
                         examples.setdefault(spec, (path, p, a, b))
     print("files %d, values compared %d, differing %d" % (files, compared, sum(differ.values())))
+    if reference_failed:
+        print("  the reference failed on %d files, first %s" % (len(reference_failed), reference_failed[0]))
     for spec in SPECS:
         if differ[spec]:
             path, p, a, b = examples[spec]

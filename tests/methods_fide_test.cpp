@@ -306,18 +306,32 @@ INSTANTIATE_TEST_SUITE_P(
                           "DirectEncounterSwissForfeitsPlayed", "DE/P", false, {"0", "0", "2", "1"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-// Three players tied in a round robin of five: 1 beat 2, 2-3 and 1-3 drawn, so 1 (1.5) is ahead
-// of 3 (1.0) and 3 of 2 (0.5); players 4 and 5 are alone on their scores.
+// A round robin of five (everyone sits out once). Players 1, 2 and 3 tie on 2.5: 1 beat 2, 2-3
+// and 1-3 were drawn, so 1 (1.5) is ahead of 3 (1.0) and 3 of 2 (0.5); 4 and 5 are alone on
+// their scores.
+std::unique_ptr<FideModel> FiveRoundRobin() {
+    auto t = std::make_unique<FideModel>(5, 5);
+    t->Game(1, 1, 2, '1').Game(1, 3, 4, '=');
+    t->Game(2, 1, 3, '=').Game(2, 2, 5, '1');
+    t->Game(3, 1, 4, '0').Game(3, 3, 5, '1');
+    t->Game(4, 1, 5, '1').Game(4, 2, 4, '1');
+    t->Game(5, 2, 3, '=').Game(5, 4, 5, '0');
+    return t;
+}
+
 TEST(FideDirectEncounter, OrdersAThreeWayTieByTheGamesAmongThem) {
-    FideModel t(5, 5);
-    t.Game(1, 1, 2, '1').Game(1, 3, 4, '=');
-    t.Game(2, 1, 3, '=').Game(2, 2, 5, '1');
-    t.Game(3, 1, 4, '0').Game(3, 3, 5, '1');
-    t.Game(4, 1, 5, '1').Game(4, 2, 4, '1');
-    t.Game(5, 2, 3, '=').Game(5, 4, 5, '0');
-    EXPECT_EQ(Values(t.m(), R26, "PTS"), (std::vector<std::string>{"2.5", "2.5", "2.5", "1.5", "1.0"}));
-    EXPECT_EQ(Values(t.m(), R26, "DE"), (std::vector<std::string>{"1", "3", "2", "0", "0"}));
-    EXPECT_EQ(Values(t.m(), R26, "DE", false), (std::vector<std::string>{"1", "3", "2", "0", "0"}));
+    auto t = FiveRoundRobin();
+    EXPECT_EQ(Values(t->m(), R26, "PTS"), (std::vector<std::string>{"2.5", "2.5", "2.5", "1.5", "1.0"}));
+    EXPECT_EQ(Values(t->m(), R26, "DE"), (std::vector<std::string>{"1", "3", "2", "0", "0"}));
+    EXPECT_EQ(Values(t->m(), R26, "DE", false), (std::vector<std::string>{"1", "3", "2", "0", "0"}));
+}
+
+// Koya's limit counts the games a player can have: 4 in an odd round robin of 5 rounds, so
+// KS/L+1 asks for 2.5; counted over 5 games (as a Swiss would) it asks for 3.0 and nobody has it.
+TEST(FideKoya, LimitCountsTheGamesOfAnOddRoundRobin) {
+    auto t = FiveRoundRobin();
+    EXPECT_EQ(Values(t->m(), R26, "KS/L+1"), (std::vector<std::string>{"1.5", "0.5", "1.0", "1.5", "0.0"}));
+    EXPECT_EQ(Values(t->m(), R26, "KS/L+1", false), (std::vector<std::string>(5, "0.0")));
 }
 
 // Crosstables give no round kinds: an unplayed win is a full-point bye (no VUR), a draw a
