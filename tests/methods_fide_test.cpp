@@ -200,9 +200,11 @@ TEST(FideExplain, ShowsTheDummyCapAndTheCutRound) {
     const std::vector<std::string> expected = {
         "Player 1, rules 2026, Swiss",
         "BH/C1 = 2.0",
-        "  round 1: opponent 4 (played), opponent's adjusted score: 1.5",
-        "  round 2: opponent 5 (played), opponent's adjusted score: 0.5",
-        "  round 3: no opponent (half-point bye), dummy: capped at half the rounds: 1.5 [not counted]",
+        "  own score for a dummy opponent: 2.5",
+        "  own adjusted score (what opponents count): 2.5",
+        "  round 1: opponent 4 (played), opponent's adjusted score 1.5: 1.5",
+        "  round 2: opponent 5 (played), opponent's adjusted score 0.5: 0.5",
+        "  round 3: no opponent (half-point bye), dummy: capped at half the rounds 1.5: 1.5 [not counted]",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -214,11 +216,11 @@ TEST(FideExplain, ShowsTheForfeitersAdjustedScoreAsCap) {
     const FideResult capped = ComputeFide(t->m(), options, {Spec("BH")}, 3);
     ASSERT_EQ(capped.explanation.size(), 1u);
     ASSERT_EQ(capped.explanation[0].rounds.size(), 3u);
-    EXPECT_EQ(capped.explanation[0].rounds[0].basis, "dummy: capped at the opponent's adjusted score");
+    EXPECT_EQ(capped.explanation[0].rounds[0].basis, "dummy: capped at the opponent's adjusted score 1.0");
     EXPECT_EQ(capped.explanation[0].rounds[0].value, Rational(1));
     options.rules = FideRules::Rules2024;
     const FideResult own = ComputeFide(t->m(), options, {Spec("BH")}, 3);
-    EXPECT_EQ(own.explanation[0].rounds[0].basis, "dummy: own score");
+    EXPECT_EQ(own.explanation[0].rounds[0].basis, "dummy: own score 2.0");
     EXPECT_EQ(own.explanation[0].rounds[0].value, Rational(2));
 }
 

@@ -605,6 +605,13 @@ std::vector<int64_t> BuchholzFamily(const Table& t, const FideSpec& spec, FideRu
             b.value = sb ? int64_t{b.score} * e.points : b.score;
             if (e.opponent > 0 || !t.rr) rounds.push_back(b);
         }
+        if (p == explain && out != nullptr) {
+            out->explanation.notes.push_back(
+                "own score for a dummy opponent: " + Halves(adj.own[pi]).ToText(1) +
+                (fore ? " (fore: a last round with an opponent counts as a draw)" : ""));
+            out->explanation.notes.push_back("own adjusted score (what opponents count): " +
+                                             Halves(adj.score[pi]).ToText(1));
+        }
         const std::vector<int> cut = CutRounds(rounds, spec.cutLow, spec.cutHigh, t.rounds);
         int64_t sum = 0;
         for (const BhRound& b : rounds) {
@@ -612,7 +619,9 @@ std::vector<int64_t> BuchholzFamily(const Table& t, const FideSpec& spec, FideRu
             if (!isCut) sum += b.value;
             if (p == explain && out != nullptr) {
                 const Entry& e = t.At(b.round, p);
-                out->explanation.rounds.push_back({b.round, e.opponent, EntryText(e.kind), b.basis,
+                std::string basis = b.basis + " " + Halves(b.score).ToText(1);
+                if (sb) basis += " x result " + Halves(e.points).ToText(1);
+                out->explanation.rounds.push_back({b.round, e.opponent, EntryText(e.kind), basis,
                                                    sb ? Rational(b.value, 4) : Halves(b.value), isCut});
             }
         }
@@ -1114,6 +1123,34 @@ std::string FormatFideValue(const FideSpec& spec, const std::optional<Rational>&
     }
 }
 
+namespace {
+
+// Ratings and counts are whole numbers; Sonneborn-Berger products have quarters.
+int ExplainDecimals(FideTiebreak id) {
+    switch (id) {
+        case FideTiebreak::SB:
+            return 2;
+        case FideTiebreak::ARO:
+        case FideTiebreak::TPR:
+        case FideTiebreak::PTP:
+        case FideTiebreak::APRO:
+        case FideTiebreak::APPO:
+        case FideTiebreak::RTNG:
+        case FideTiebreak::TPN:
+        case FideTiebreak::WIN:
+        case FideTiebreak::WON:
+        case FideTiebreak::BPG:
+        case FideTiebreak::BWG:
+        case FideTiebreak::GE:
+        case FideTiebreak::REP:
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> FideExplanationText(const FideResult& result, int player) {
     std::vector<std::string> lines;
     lines.push_back("Player " + std::to_string(player) + ", rules " +
@@ -1130,8 +1167,7 @@ std::vector<std::string> FideExplanationText(const FideResult& result, int playe
             line += c.opponent > 0 ? "opponent " + std::to_string(c.opponent) : std::string("no opponent");
             if (!c.entry.empty()) line += " (" + c.entry + ")";
             if (!c.basis.empty()) line += ", " + c.basis;
-            line +=
-                ": " + (c.value ? c.value->ToText(spec.id == FideTiebreak::SB ? 2 : 1) : std::string("-"));
+            line += ": " + (c.value ? c.value->ToText(ExplainDecimals(spec.id)) : std::string("-"));
             if (c.cut) line += " [not counted]";
             lines.push_back(line);
         }
