@@ -23,6 +23,9 @@ SPECS = ["PTS", "DE", "WIN", "WON", "BPG", "BWG", "GE", "REP", "PS", "PS/C1", "B
          # Last: the reference keeps a change FB makes to its players' records, which alters the
          # adjusted scores of every Buchholz-type value computed after it.
          "FB"]
+# The modifiers on more tiebreaks, in a second run per file.
+SPECS2 = ["PTS", "DE/P", "SB/P", "SB/M1", "PS/C2", "KS/L60", "KS/L+1", "ARO/M2", "PTP/U1000", "APRO/U1000",
+          "APPO/U1000", "AOB/P", "BH/C1/P", "FB/P", "FB/C1", "FB/M1"]
 
 
 def generate(rng, players, rounds, unplayed, unrated_share, start_date):
@@ -157,14 +160,14 @@ def parse_value(text):
     return Fraction(text)
 
 
-def run_reference(path):
-    out = subprocess.run([sys.executable, REFERENCE, "-i", path, "-f", "TRF", "-d", "C", "-o", "-", "-t"] + SPECS,
+def run_reference(path, specs):
+    out = subprocess.run([sys.executable, REFERENCE, "-i", path, "-f", "TRF", "-d", "C", "-o", "-", "-t"] + specs,
                          capture_output=True, text=True, check=True).stdout
     return parse_csv(out)
 
 
-def run_driver(driver, path):
-    out = subprocess.run([driver, path, "-t"] + SPECS, capture_output=True, text=True, check=True).stdout
+def run_driver(driver, path, specs):
+    out = subprocess.run([driver, path, "-t"] + specs, capture_output=True, text=True, check=True).stdout
     return parse_csv(out)
 
 
@@ -191,7 +194,7 @@ def main():
     workdir = args.keep or tempfile.mkdtemp(prefix="fide_validate_")
     os.makedirs(workdir, exist_ok=True)
     compared = 0
-    differ = {s: 0 for s in SPECS}
+    differ = {}
     examples = {}
     files = 0
     reference_failed = []
@@ -207,24 +210,25 @@ def main():
             with open(path, "w") as f:
                 f.write(text)
             files += 1
-            try:
-                ref = run_reference(path)
-            except subprocess.CalledProcessError:
-                reference_failed.append(path)
-                continue
-            mine = run_driver(args.driver, path)
-            for p, values in ref.items():
-                for k, spec in enumerate(SPECS):
-                    compared += 1
-                    a = values[k] if k < len(values) else None
-                    b = mine.get(p, [None] * len(SPECS))[k]
-                    if a != b:
-                        differ[spec] += 1
-                        examples.setdefault(spec, (path, p, a, b))
+            for specs in (SPECS, SPECS2):
+                try:
+                    ref = run_reference(path, specs)
+                except subprocess.CalledProcessError:
+                    reference_failed.append(path)
+                    continue
+                mine = run_driver(args.driver, path, specs)
+                for p, values in ref.items():
+                    for k, spec in enumerate(specs):
+                        compared += 1
+                        a = values[k] if k < len(values) else None
+                        b = mine.get(p, [None] * len(specs))[k]
+                        if a != b:
+                            differ[spec] = differ.get(spec, 0) + 1
+                            examples.setdefault(spec, (path, p, a, b))
     print("files %d, values compared %d, differing %d" % (files, compared, sum(differ.values())))
     if reference_failed:
         print("  the reference failed on %d files, first %s" % (len(reference_failed), reference_failed[0]))
-    for spec in SPECS:
+    for spec in sorted(differ):
         if differ[spec]:
             path, p, a, b = examples[spec]
             print("  %-10s %5d differ; first: %s player %d reference %s driver %s" % (spec, differ[spec], path, p, a, b))
