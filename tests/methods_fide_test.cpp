@@ -93,8 +93,9 @@ std::vector<std::string> Values(TournamentModel& m, FideRules rules, const std::
 //   round 2: 5-1 0-1, 3-2 0-1, 4 gets the pairing-allocated bye, 6 a zero-point bye
 //   round 3: 1 takes a half-point bye, 4-2 draw, 5-3 0-1, 6 has withdrawn (not paired)
 // Scores 2.5, 2, 2, 1.5, 0.5, 0. Player 1's last round is voluntarily unplayed (his adjusted
-// score keeps it as a draw); player 6 has no round but VURs after round 0, so rounds 2 and 3
-// count as draws in his adjusted score (1.0), while the forfeit of round 1 keeps its 0.
+// score keeps it as a draw); player 6 has nothing but VURs, so his rounds without an opponent
+// (2 and 3) count as draws in his adjusted score (1.0), while the forfeit of round 1, which has
+// an opponent, keeps its 0.
 std::unique_ptr<FideModel> SwissEvent() {
     auto t = std::make_unique<FideModel>(6, 3);
     t->Ratings({2000, 1900, 1800, 1700, 1600, 1500})
