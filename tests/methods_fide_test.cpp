@@ -329,6 +329,37 @@ TEST(FideDirectEncounter, OrdersAThreeWayTieByTheGamesAmongThem) {
     EXPECT_EQ(Values(t->m(), R26, "DE", false), (std::vector<std::string>{"1", "3", "2", "0", "0"}));
 }
 
+// A Swiss where not all tied players met. On 2.0, player 1 beat both 2 and 3, who never met:
+// nobody can reach his 2.0, so he goes ahead; 2 and 3 (0 each, at most 1) stay tied. On 1.0,
+// 5 beat 6 and 6 beat 4: 4 might still reach 5's 1 point, so nobody is placed.
+TEST(FideDirectEncounter, InASwissPlacesOnlyWhomNobodyCanReach) {
+    FideModel t(6, 3);
+    t.Game(1, 1, 2, '1').Game(1, 3, 4, '1').Game(1, 5, 6, '1');
+    t.Game(2, 1, 3, '1').Game(2, 2, 5, '1').Game(2, 4, 6, '0');
+    t.Game(3, 4, 1, '1').Game(3, 2, 6, '1').Game(3, 3, 5, '1');
+    EXPECT_EQ(Values(t.m(), R26, "PTS"),
+              (std::vector<std::string>{"2.0", "2.0", "2.0", "1.0", "1.0", "1.0"}));
+    EXPECT_EQ(Values(t.m(), R26, "DE"), (std::vector<std::string>{"1", "2", "2", "0", "0", "0"}));
+}
+
+// Without a given type, a field where everybody can meet everybody once or twice is a round
+// robin: n players in n - 1 or n rounds, or in twice as many.
+TEST(FideRoundRobin, DetectedFromPlayersAndRounds) {
+    struct Case {
+        int players, rounds;
+        bool roundRobin;
+    };
+    for (const Case c : {Case{4, 3, true}, Case{5, 5, true}, Case{4, 6, true}, Case{5, 10, true},
+                         Case{4, 5, false}, Case{6, 3, false}, Case{10, 9, true}, Case{10, 7, false}}) {
+        FideModel t(c.players, c.rounds);
+        EXPECT_EQ(ComputeFide(t.m(), FideOptions{}, {}).roundRobin, c.roundRobin)
+            << c.players << " players, " << c.rounds << " rounds";
+        FideOptions given;
+        given.roundRobin = !c.roundRobin;
+        EXPECT_EQ(ComputeFide(t.m(), given, {}).roundRobin, !c.roundRobin);
+    }
+}
+
 // Koya's limit counts the games a player can have: 4 in an odd round robin of 5 rounds, so
 // KS/L+1 asks for 2.5; counted over 5 games (as a Swiss would) it asks for 3.0 and nobody has it.
 TEST(FideKoya, LimitCountsTheGamesOfAnOddRoundRobin) {
