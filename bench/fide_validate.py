@@ -100,7 +100,8 @@ def generate(rng, players, rounds, unplayed, unrated_share, start_date):
             rows[black].append((white, "b", res[1]))
             score[white] += {"1": 1, "W": 1, "=": 0.5, "D": 0.5}.get(res[0], 0)
             score[black] += {"1": 1, "W": 1, "=": 0.5, "D": 0.5}.get(res[1], 0)
-    lines = ["012 Generated", "042 " + start_date, "092 Individual: Swiss-System", "XXR %d" % rounds]
+    lines = ["012 Generated"] + (["042 " + start_date] if start_date else []) + [
+        "092 Individual: Swiss-System", "XXR %d" % rounds]
     for p in range(1, players + 1):
         head = "001 %4d m    %-33s %4s RUS %11d 1990/01/01 %4.1f %4d" % (
             p, "Player %d" % p, ratings[p - 1] if ratings[p - 1] else "", 100000 + p, score[p], p)
@@ -145,7 +146,8 @@ def generate_round_robin(rng, players, unplayed, start_date):
             score[white] += {"1": 1, "=": 0.5}.get(res[0], 0)
             score[black] += {"1": 1, "=": 0.5}.get(res[1], 0)
         slots = [slots[0]] + [slots[-1]] + slots[1:-1]
-    lines = ["012 Generated", "042 " + start_date, "092 Individual: Round Robin", "XXR %d" % rounds]
+    lines = ["012 Generated"] + (["042 " + start_date] if start_date else []) + [
+        "092 Individual: Round Robin", "XXR %d" % rounds]
     for p in range(1, players + 1):
         head = "001 %4d m    %-33s %4d RUS %11d 1990/01/01 %4.1f %4d" % (
             p, "Player %d" % p, ratings[p - 1], 100000 + p, score[p], p)
@@ -198,8 +200,11 @@ def main():
     examples = {}
     files = 0
     reference_failed = []
-    for version, date in (("2024", "2025/06/01"), ("2026", "2026/06/01")):
+    for version, dates in (("2024", ["2025/06/01", "15.08.2025", "2026-02-28"]),
+                           ("2026", ["2026/06/01", "01.03.2026", "2026-03-01", ""])):
         for i in range(args.count):
+            # A start date in each of the forms files use; none means the 2026 rules.
+            date = rng.choice(dates)
             players = rng.randint(*args.players)
             rounds = rng.randint(*args.rounds)
             if rng.random() < 0.15:
