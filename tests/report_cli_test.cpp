@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "generator.h"
 #include "report_expected.h"
 #include "report_support.h"
 
@@ -226,6 +227,28 @@ TEST_F(AnalyzeCommandTest, ConcurrentRunsOnOneReportEachLeaveAWholeReport) {
     EXPECT_TRUE(report == swissReport || report == roundRobinReport) << report.substr(0, 200);
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().rfind(".out.txt", 0), 0U) << entry.path();
+}
+
+TEST_F(AnalyzeCommandTest, TheRunThatFinishesLastLeavesItsReport) {
+    // A long run starts first; a short one starts once the long one has created its output (a new
+    // name appears in the directory) and ends while the long one is still reading and writing.
+    GeneratorOptions generated;
+    generated.players = 1000;
+    generated.rounds = 11;
+    std::ofstream(dir_ / "long.txt", std::ios::binary) << GenerateTournament(generated);
+    ASSERT_EQ(Tiebreak("analyze -o long_report.txt long.txt").exitCode, 0);
+    const std::string script = "cd '" + dir_.string() +
+                               "' || exit 1; before=$(ls -A | wc -l); ('" TIEBREAK_CLI
+                               "' analyze -o out.txt long.txt; echo $? >exit_long) & "
+                               "while [ $(ls -A | wc -l) -le $before ]; do sleep 0.005; done; '" TIEBREAK_CLI
+                               "' analyze -o out.txt '" +
+                               Fixture("report_round_robin.txt") + "' 2>/dev/null; echo $? >exit_short; wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(ReadAll(dir_ / "exit_short"), "0\n");
+    EXPECT_EQ(ReadAll(dir_ / "exit_long"), "0\n");
+    const std::string report = ReadAll(dir_ / "out.txt");
+    EXPECT_EQ(report.size(), ReadAll(dir_ / "long_report.txt").size());
+    EXPECT_TRUE(report == ReadAll(dir_ / "long_report.txt"));
 }
 
 }  // namespace

@@ -216,8 +216,9 @@ int OutputFile::Write(std::string_view bytes) {
 
 int OutputFile::Commit() {
     if (descriptor_ < 0) return EBADF;
+    // No fsync: the rename alone keeps a killed run from leaving half a report, and a report can be
+    // made again, unlike the settings.
     int error = Flush();
-    if (error == 0 && !temporary_.empty() && fsync(descriptor_) != 0) error = errno;
     if (close(descriptor_) != 0 && error == 0) error = errno;
     descriptor_ = -1;
     if (temporary_.empty()) return error;
