@@ -148,7 +148,14 @@ TEST(ShellAnalysisRun, TheDirectoryListHasAFixedNumberOfSlots) {
     EXPECT_EQ(list.size(), 4U);
     tree.mkdir("B/B1");
     list.clear();
-    EXPECT_THROW(CollectDirectories(tree.str(), list, 4), RunError);
+    try {
+        CollectDirectories(tree.str(), list, 4);
+        ADD_FAILURE() << "no error beyond the last slot";
+    } catch (const RunError& error) {
+        // The command line names the tree, not a file of it.
+        EXPECT_EQ(CommandLineFailureText(error, "out.txt"),
+                  "more than 10000 directories in the tree of " + tree.str());
+    }
 }
 
 TEST(ShellAnalysisRun, OnlyWritableOrdinaryTxtFilesOtherThanTheReportAreAnalysed) {
