@@ -1,11 +1,10 @@
-#include "model/read_input_file.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "generator.h"
+#include "input/crosstable_reader.h"
 #include "support/model_test_support.h"
 
 namespace tiebreak {

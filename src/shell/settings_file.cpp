@@ -6,7 +6,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 
 namespace tiebreak {
 

@@ -1,4 +1,4 @@
-#include "model/read_input_file.h"
+#include "input/crosstable_reader.h"
 
 #include <array>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <utility>
 
-#include "model/base_tiebreaks.h"
-#include "model/standings.h"
+#include "model/text_util.h"
 
 namespace tiebreak {
 
@@ -17,9 +17,6 @@ namespace {
 
 constexpr char kHalf = '\xBD';  // the half-point sign in Windows-1252
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool IsColourLetter(char c) {
     return c == 'W' || c == 'B' || c == 'w' || c == 'b';
 }
@@ -33,17 +30,6 @@ constexpr std::array<bool, 256> MakePlainTable() {
 constexpr std::array<bool, 256> kPlain = MakePlainTable();
 bool IsPlainCharacter(char c) {
     return kPlain[static_cast<unsigned char>(c)];
-}
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string Trimmed(std::string_view text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string First30(const TournamentModel& m, int p) {
@@ -65,10 +51,10 @@ Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average
 // The scan state of one player line and of the file being read.
 class Reader {
   public:
-    explicit Reader(const ReadContext& context) : ctx_(context), m_(context.model) {}
+    Reader(TournamentModel& m, Messages& messages) : m_(m), messages_(messages) {}
 
-    ReadStatus Run(std::string_view text);
-    ReadStatus OpenFailed();
+    ReadResult Run(std::string_view text);
+    ReadResult OpenFailed();
 
   private:
     void ReadLines(std::string_view text);
@@ -78,11 +64,11 @@ class Reader {
     bool CheckFile();
     void CompletePlayerOneBefore();
     void CountGames();
-    void ComputeValues();
-    ReadStatus ParseError();
+    ReadResult Finish(ReadStatus status);
+    ReadResult ParseError();
 
-    const ReadContext& ctx_;
     TournamentModel& m_;
+    Messages& messages_;
     std::string line_;  // the last line read, tabs replaced
     int64_t lineNumber_ = 0;
     int firstLineCount_ = 100;  // F
@@ -99,18 +85,10 @@ class Reader {
 };
 
 void Reader::ReadLines(std::string_view text) {
-    size_t pos = 0;
-    const size_t n = text.size();
-    while (pos < n) {
-        size_t end = pos;
-        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
-        line_.assign(text.data() + pos, end - pos);
-        if (end < n) {
-            // CR LF counts once; CR alone and LF alone each end a line.
-            pos = (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? end + 2 : end + 1;
-        } else {
-            pos = n;
-        }
+    LineSplitter lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        line_.assign(line);
         ++lineNumber_;
         for (char& c : line_) {
             if (c == '\t') c = ' ';
@@ -178,9 +156,9 @@ void Reader::ScanPlayerLine() {
         const int16_t signResult = c0 == '+' ? ResultWin : c0 == '=' ? ResultDraw : ResultLoss;
 
         // R3: game tokens.
-        if (c0 == ':' && (Upper(c1) == 'W' || Upper(c1) == 'D' || Upper(c1) == 'L')) {
+        if (c0 == ':' && (UpperAscii(c1) == 'W' || UpperAscii(c1) == 'D' || UpperAscii(c1) == 'L')) {
             if (room) {
-                const char u = Upper(c1);
+                const char u = UpperAscii(c1);
                 StoreResult(u == 'W'   ? ResultWin
                             : u == 'D' ? ResultDraw
                                        : ResultLoss,
@@ -199,7 +177,8 @@ void Reader::ScanPlayerLine() {
         }
         if (sign && IsColourLetter(c1) && IsDigit(c2)) {
             if (room)
-                StoreResult(signResult, pending_, Upper(c1) == 'B' ? ColorBlack : ColorWhite, false, false);
+                StoreResult(signResult, pending_, UpperAscii(c1) == 'B' ? ColorBlack : ColorWhite, false,
+                            false);
             continue;
         }
         if (sign && IsDigit(c1) && !(c0 == '-' && c2 == ' ')) {
@@ -259,7 +238,7 @@ void Reader::ScanPlayerLine() {
                     message += c1;
                     message += c2;
                     message += "' in line " + std::to_string(lineNumber_) + "\r\n" + line_;
-                    ctx_.messages.show(message);
+                    messages_.show(message);
                     m_.IsRoundRobin = FlagTrue;
                 }
                 if (room && column_ <= firstLineCount_ + 1)
@@ -314,8 +293,8 @@ bool Reader::CheckFile() {
         for (int r = 1; r <= rounds; ++r) {
             const int o = m_.Opponent(r, p);
             if (o > n) {
-                ctx_.messages.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) +
-                                   " for " + First30(m_, p));
+                messages_.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) +
+                               " for " + First30(m_, p));
                 return false;
             }
             if (o == 0 || o == p || shown >= 5) continue;
@@ -323,8 +302,8 @@ bool Reader::CheckFile() {
             const int16_t theirs = m_.GameResult(r, o);
             if ((mine == ResultLoss && theirs != ResultWin) || (mine == ResultDraw && theirs != ResultDraw) ||
                 (mine == ResultWin && theirs != ResultLoss)) {
-                ctx_.messages.show("Wrong result in round " + std::to_string(r) + " between " +
-                                   First30(m_, p) + " and \r\n" + First30(m_, o));
+                messages_.show("Wrong result in round " + std::to_string(r) + " between " + First30(m_, p) +
+                               " and \r\n" + First30(m_, o));
                 ++shown;
             }
         }
@@ -335,8 +314,8 @@ bool Reader::CheckFile() {
                 const int o = m_.Opponent(r, p);
                 if (o == 0 || o == p || m_.GameColor(r, p) == ColorNone || shown >= 5) continue;
                 if (m_.GameColor(r, p) == ColorBlack && m_.GameColor(r, o) != ColorWhite) {
-                    ctx_.messages.show("Wrong color in round " + std::to_string(r) + " between " +
-                                       First30(m_, p) + " and \r\n" + First30(m_, o));
+                    messages_.show("Wrong color in round " + std::to_string(r) + " between " +
+                                   First30(m_, p) + " and \r\n" + First30(m_, o));
                     ++shown;
                 }
             }
@@ -367,71 +346,57 @@ void Reader::CountGames() {
     }
 }
 
-void Reader::ComputeValues() {
-    CalcBuchholzAndBerger(m_);
-    m_.IsSwiss = (m_.IsRoundRobin == FlagFalse && m_.IsDoubleRoundRobin == FlagFalse) ? FlagTrue : FlagFalse;
-    CalcWinbonusFinal(m_);
-    CalcKalveronFinal(m_);
-    BuildKalveronStanding(m_);
-    BuildBuchholzStanding(m_);
-    CalcWinbonusBefore(m_);
-    CalcKalveronBefore(m_);
-    CalcProgressive(m_);
-    CalcSelectedTiebreaks(m_, ctx_.workspace, ctx_.selection);
-    if (ctx_.selection.SelectedCount > 0) {
-        BuildCombinedStanding(m_, ctx_.selection, StageAfter);
-        BuildCombinedStanding(m_, ctx_.selection, StageBefore);
-    }
+ReadResult Reader::Finish(ReadStatus status) {
+    return ReadResult{status, std::move(line_)};
 }
 
-ReadStatus Reader::ParseError() {
-    ctx_.messages.show("ParseError! Line: " + Trimmed(line_));
-    return ReadStatus::ParseError;
+ReadResult Reader::ParseError() {
+    return Finish(ShowParseError(messages_, line_));
 }
 
-ReadStatus Reader::OpenFailed() {
+ReadResult Reader::OpenFailed() {
     line_.clear();
     return ParseError();
 }
 
-ReadStatus Reader::Run(std::string_view text) {
+ReadResult Reader::Run(std::string_view text) {
     try {
         ReadLines(text);
         if (m_.PlayerCount == 0) {
-            ctx_.messages.show("No data found in input file!");
-            return ReadStatus::NoData;
+            messages_.show("No data found in input file!");
+            return Finish(ReadStatus::NoData);
         }
         m_.RoundCount =
             static_cast<int16_t>(std::nearbyint(static_cast<double>(resultTotal_) / m_.PlayerCount));
-        if (m_.IsRoundRobin == FlagFalse && !CheckFile()) return ReadStatus::StoppedByCheck;
+        if (m_.IsRoundRobin == FlagFalse && !CheckFile()) return Finish(ReadStatus::StoppedByCheck);
         CompletePlayerOneBefore();
         CountGames();
-        ComputeValues();
-        return ReadStatus::Read;
+        return Finish(ReadStatus::Read);
     } catch (const RunTimeError&) {
         return ParseError();
     }
 }
 
 // Sets up the model for a new file: the settings of the call, then the clearing.
-void StartFile(const ReadContext& context) {
-    context.model.RoundsToCut = RoundsToCutFromText(context.options.RoundsToCutText);
-    context.model.UnplayedAverage = context.options.UnplayedAsAverage;
-    context.model.ClearForNextFile();
+void StartFile(TournamentModel& m, const ReadOptions& options) {
+    m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
+    m.UnplayedAverage = options.UnplayedAsAverage;
+    m.ClearForNextFile();
 }
 
 }  // namespace
 
-ReadStatus ReadInputText(const ReadContext& context, std::string_view text) {
-    StartFile(context);
-    Reader reader(context);
+ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Messages& messages,
+                              std::string_view text) {
+    StartFile(m, options);
+    Reader reader(m, messages);
     return reader.Run(text);
 }
 
-ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
-                         const std::string& fileName) {
-    StartFile(context);
-    Reader reader(context);
+ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Messages& messages,
+                              const std::string& directory, const std::string& fileName) {
+    StartFile(m, options);
+    Reader reader(m, messages);
     const std::string path = directory + "/" + fileName;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return reader.OpenFailed();
@@ -541,7 +506,7 @@ void ParseOpponentWindow(std::string_view window, int64_t& number, char& letter)
     int64_t value = 0;
     bool digits = false;
     for (char raw : window) {
-        const char c = Upper(raw);
+        const char c = UpperAscii(raw);
         if (IsDigit(c)) {
             value = value * 10 + (c - '0');
             digits = true;
