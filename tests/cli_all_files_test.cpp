@@ -198,6 +198,25 @@ TEST(CliAllFiles, SettingsApplyToASingleFileToo) {
     EXPECT_NE(viaSettings.out.find("\r\n1. Most Wins\r\n2. Zermelo\r\n"), std::string::npos);
 }
 
+// The unplayed option, on the command line or from the settings file, reaches the values: the
+// swiss example has byes, so Buchholz moves with it.
+TEST(CliAllFiles, TheUnplayedOptionReachesTheReportFromEitherSource) {
+    TempDir dir;
+    dir.write("r.txt", Example("swiss_open_44.txt"));
+    dir.write("on.ini", "Buchholz=1\r\nUnplayedUseAverage=1\r\n");
+    dir.write("off.ini", "Buchholz=1\r\nUnplayedUseAverage=0\r\n");
+    const CliRun off = Tiebreak(dir, "analyze r.txt -o - -t buchholz");
+    const CliRun on = Tiebreak(dir, "analyze r.txt -o - -t buchholz --unplayed-average");
+    const CliRun settingsOn = Tiebreak(dir, "analyze r.txt -o - --settings on.ini");
+    const CliRun settingsOff = Tiebreak(dir, "analyze r.txt -o - --settings off.ini");
+    EXPECT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_NE(on.out, off.out);
+    EXPECT_NE(off.out.find("Buch: 47.50 Berg: 34.50"), std::string::npos);  // Lund, Emil
+    EXPECT_NE(on.out.find("Buch: 48.00 Berg: 35.00"), std::string::npos);
+    EXPECT_EQ(settingsOn.out, on.out);
+    EXPECT_EQ(settingsOff.out, off.out);
+}
+
 TEST(CliAllFiles, AProgressLineOnlyOnATerminalAndNotWhenQuiet) {
     TempDir dir;
     for (int i = 0; i < 3; ++i) dir.write("tree/f" + std::to_string(i) + ".txt", Example("club_colon.txt"));

@@ -53,4 +53,26 @@ TEST(CliValuesTest, ExitCodes) {
     EXPECT_EQ(RunCli("--version").exitCode, 0);
 }
 
+// Each option of the command reaches the values: Bob's row of the average-rule fixture.
+TEST(CliValuesTest, EveryOptionChangesTheValuesItGoverns) {
+    const std::string fixture = std::string(TIEBREAK_FIXTURES) + "/average_rule.txt";
+    auto bobRow = [&](const std::string& options) {
+        const std::string out = RunCli("values --format csv " + options + " " + fixture).out;
+        const size_t start = out.find("\n2,");
+        return start == std::string::npos ? std::string()
+                                          : out.substr(start + 1, out.find('\n', start + 1) - start - 1);
+    };
+    // sb, winbonus, buchholz, progressive and buchholz-cut-1, before and final.
+    const std::string off = bobRow("--rounds-to-cut 1 -t buchholz-cut-1");
+    EXPECT_NE(off.find(",1,2.5,0.01,0.04,2.5,4,1,3,1.5,3.5,"), std::string::npos) << off;
+    const std::string on = bobRow("--rounds-to-cut 1 --unplayed-average -t buchholz-cut-1");
+    EXPECT_NE(on.find(",1,2,0.01,0.04,3,4,1,3,2,4,"), std::string::npos) << on;
+    const std::string cutZero = bobRow("--rounds-to-cut ' 0\t'");
+    EXPECT_NE(cutZero.find(",1700,2,2,27.54,27.54,"), std::string::npos) << cutZero;
+    EXPECT_EQ(bobRow("--rounds-to-cut 1").find("buchholz-cut-1"), std::string::npos);
+    EXPECT_EQ(RunCli("values --format csv " + fixture).out.find("buchholz-cut-1"), std::string::npos);
+    EXPECT_NE(RunCli("values --format csv -t 12 " + fixture).out.find("buchholz-cut-1-final"),
+              std::string::npos);
+}
+
 }  // namespace

@@ -1,10 +1,17 @@
-#include <gtest/gtest.h>
+#include "input/crosstable_reader.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "generator.h"
-#include "input/crosstable_reader.h"
+#include "shell_support.h"
 #include "support/model_test_support.h"
 
 namespace tiebreak {
@@ -111,6 +118,25 @@ TEST(ReadInputFileTest, DoubleRoundRobinPairsResultsTwoByTwo) {
     }
 }
 
+// An odd number of results in front of the first cell of a double round robin leaves the column at
+// 0: that cell is still a played game, against column 0, not an unplayed one.
+TEST(ReadInputFileTest, DoubleRoundRobinCellInColumnZeroIsPlayed) {
+    Analysis a;
+    a.Read(Lines({"Double round robin *** ", "1. Bob    ***   1 1", "2. Ann  +BYE  0 0  ***"}));
+    ASSERT_EQ(a.status, ReadStatus::Read);
+    ASSERT_EQ(a.m().RoundCount, 2);      // (2 + 3) / 2 with the half to even
+    EXPECT_EQ(a.m().Opponent(1, 2), 2);  // the bye
+    EXPECT_EQ(a.m().Opponent(2, 2), 0);
+    EXPECT_EQ(a.m().GameResult(2, 2), ResultLoss);
+    EXPECT_EQ(a.m().GameColor(2, 2), ColorNone);
+    EXPECT_EQ(a.m().Opponent(3, 2), 1);
+    EXPECT_EQ(a.m().UnplayedGameCount, 1);
+    EXPECT_EQ(a.m().PlayedGameCount, 3);
+    // Round 1: the virtual opponent of the bye 0 + 1/2 for the one later round; round 2: column 0
+    // reads 0.
+    EXPECT_EQ(a.m().TieValue(StageAfter, 11, 2), 0.5);
+}
+
 TEST(ReadInputFileTest, HeaderWithRoundNumbersIsNotAPlayerLine) {
     EXPECT_FALSE(IsPlayerLine("No Name  1  2  3  Pts"));
     EXPECT_TRUE(IsPlayerLine("Ann 1 "));
@@ -203,9 +229,10 @@ TEST(ReadInputFileTest, UnplayedResultsCountHalfInTheAdjustedScoreWithoutTheAver
 }
 
 TEST(ReadInputFileTest, RoundsToCutText) {
-    const std::vector<std::pair<std::string, int>> cases = {{"2", 2},  {" 3 ", 3}, {"2.5", 2},   {"3.5", 4},
-                                                            {"+1", 1}, {".6", 1},  {"-1", 0},    {"abc", 2},
-                                                            {"", 2},   {"1e2", 2}, {"250", 100}, {"0", 0}};
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"2", 2},   {" 3 ", 3}, {"2.5", 2},     {"3.5", 4}, {"+1", 1},    {".6", 1},
+        {"-1", 0},  {"abc", 2}, {"", 2},        {"1e2", 2}, {"250", 100}, {"0", 0},
+        {"\t3", 3}, {"3\t", 3}, {" \t1 \t", 1}, {"\t", 2},  {"1 2", 2}};
     for (const auto& [text, expected] : cases) EXPECT_EQ(RoundsToCutFromText(text), expected) << text;
 }
 
@@ -338,7 +365,8 @@ TEST(ReadInputFileTest, NextFileClearsOnlyThePreviousPlayers) {
         EXPECT_EQ(a.m().TieValue(StageAfter, 11, p), 0);
         EXPECT_EQ(a.m().RankList(StageAfter, ListKalveron, p), 0);
     }
-    EXPECT_EQ(a.m().PlayerLine[40], line40);  // player lines are only overwritten
+    EXPECT_NE(line40, "");
+    EXPECT_EQ(a.m().PlayerLine[40], "");  // nothing of the previous file stays
 }
 
 TEST(ReadInputFileTest, ReadsFromADirectoryAndName) {
@@ -352,6 +380,112 @@ TEST(ReadInputFileTest, ReadsFromADirectoryAndName) {
     a.ReadFile(dir.parent_path().string(), dir.filename().string());  // a directory is no file
     EXPECT_EQ(a.status, ReadStatus::ParseError);
     std::filesystem::remove_all(dir);
+}
+
+// Bounded input.
+
+struct ProblemRead {
+    ReadStatus status;
+    std::vector<std::string> messages;
+    std::string problem;
+};
+
+ProblemRead ReadWithProblem(const std::string& directory, const std::string& name) {
+    Analysis a;
+    std::string problem = "stale";
+    const ReadStatus status = ReadInputFile(a.Context(), directory, name, problem);
+    return {status, a.messages.shown, problem};
+}
+
+// Only regular files are read; anything else ends with the parse error of a file that cannot be
+// opened, and the reason says what it is.
+TEST(ReadInputFileTest, OnlyRegularFilesAreRead) {
+    test::TempDir dir;
+    dir.write("event.txt", "Ann 1500 +W2\r\nBob 1400 -B1\r\n");
+    std::filesystem::create_symlink(dir.path() / "event.txt", dir.path() / "link.txt");
+    dir.mkdir("folder.txt");
+    const ProblemRead regular = ReadWithProblem(dir.str(), "link.txt");  // a link to a regular file
+    EXPECT_EQ(regular.status, ReadStatus::Read);
+    EXPECT_EQ(regular.problem, "");
+    const ProblemRead folder = ReadWithProblem(dir.str(), "folder.txt");
+    EXPECT_EQ(folder.status, ReadStatus::ParseError);
+    EXPECT_EQ(folder.messages, std::vector<std::string>{"ParseError! Line: "});
+    EXPECT_EQ(folder.problem, "is a directory");
+    const ProblemRead missing = ReadWithProblem(dir.str(), "missing.txt");
+    EXPECT_EQ(missing.messages, std::vector<std::string>{"ParseError! Line: "});
+    EXPECT_EQ(missing.problem.rfind("cannot be opened: ", 0), 0u) << missing.problem;
+    // /dev/null reads as an empty file where devices are opened ("No data"); it must not be read.
+    const ProblemRead null = ReadWithProblem("/dev", "null");
+    ASSERT_EQ(null.status, ReadStatus::ParseError);
+    EXPECT_EQ(null.messages, std::vector<std::string>{"ParseError! Line: "});
+    EXPECT_EQ(null.problem, "is a character device, not a regular file");
+    const ProblemRead zero = ReadWithProblem("/dev", "zero");  // endless when read
+    EXPECT_EQ(zero.status, ReadStatus::ParseError);
+    EXPECT_EQ(zero.problem, "is a character device, not a regular file");
+}
+
+// A FIFO without a writer blocks an ordinary open for ever; the reader must neither open it for
+// reading nor wait.
+TEST(ReadInputFileTest, AFifoIsNeitherReadNorWaitedFor) {
+    test::TempDir dir;
+    const std::string fifo = (dir.path() / "pipe.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return ReadWithProblem(dir.str(), "pipe.txt"); });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the reader waits for a writer of the FIFO";
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // releases the waiting open
+        if (writer >= 0) ::close(writer);
+    }
+    const ProblemRead result = read.get();
+    EXPECT_EQ(result.status, ReadStatus::ParseError);
+    EXPECT_EQ(result.messages, std::vector<std::string>{"ParseError! Line: "});
+    EXPECT_EQ(result.problem, "is a FIFO, not a regular file");
+}
+
+// A line longer than 65,535 bytes ends the file with the parse error naming its number and first
+// 80 characters; what the lines before it stored stays.
+TEST(ReadInputFileTest, OverlongLineEndsTheFile) {
+    const std::string head = "Bob 1400 -B1 ";
+    for (const size_t length : {MaxInputLineBytes, MaxInputLineBytes + 1, size_t{2} * 1024 * 1024}) {
+        SCOPED_TRACE(length);
+        test::TempDir dir;
+        const std::string longLine = head + std::string(length - head.size(), '\t');
+        dir.write("event.txt", "Title\r\nAnn 1500 +W2\r\n" + longLine + "\r\nCid 1300 +BYE\r\n");
+        Analysis a;
+        std::string problem;
+        const ReadStatus status = ReadInputFile(a.Context(), dir.str(), "event.txt", problem);
+        if (length <= MaxInputLineBytes) {
+            EXPECT_EQ(status, ReadStatus::Read);
+            EXPECT_EQ(a.m().PlayerCount, 3);
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        EXPECT_EQ(status, ReadStatus::ParseError);
+        // 80 characters: the head and 67 tabs shown as blanks, trimmed.
+        EXPECT_EQ(a.messages.shown, std::vector<std::string>{"ParseError! Line: 3: Bob 1400 -B1"});
+        EXPECT_EQ(problem, "line 3 is longer than 65535 bytes");
+        EXPECT_EQ(a.m().PlayerCount, 1);
+        EXPECT_EQ(a.m().Opponent(1, 1), 2);
+    }
+}
+
+// Input beyond 64 MiB ends the file with the parse error at the line the bound falls on.
+TEST(ReadInputFileTest, InputBeyondSixtyFourMebibytesEndsTheFile) {
+    const std::string line = std::string(998, 'a') + "\r\n";  // 1000 bytes, not a player line
+    std::string text;
+    text.reserve(MaxInputFileBytes + 1);
+    while (text.size() + line.size() <= MaxInputFileBytes) text += line;
+    const size_t fullLines = text.size() / line.size();
+    text.append(MaxInputFileBytes - text.size(), 'b');
+    ASSERT_EQ(text.size(), MaxInputFileBytes);
+    Analysis exact;
+    EXPECT_EQ(exact.Read(text), ReadStatus::NoData);  // exactly at the bound: read whole
+    text += 'b';
+    Analysis beyond;
+    EXPECT_EQ(beyond.Read(text), ReadStatus::ParseError);
+    EXPECT_EQ(beyond.messages.shown,
+              std::vector<std::string>{"ParseError! Line: " + std::to_string(fullLines + 1) + ": " +
+                                       std::string(80, 'b')});
 }
 
 TEST(ReadInputFileTest, ShippedExamplesReadWithoutStops) {

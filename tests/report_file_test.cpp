@@ -237,15 +237,19 @@ Kalveron tiebreak Final Standing:
     EXPECT_EQ(analysis.reportMessages.shown, std::vector<std::string>{kReportFailure});
 }
 
-TEST(ReportFileTest, StoppedFileAfterASwissKeepsTheSwissFlagOfThePreviousFile) {
+// The Swiss flag is set only once a file passed its checks; the reset between files clears it, so
+// a stopped file's section is the same after a Swiss file as on its own.
+TEST(ReportFileTest, StoppedFileAfterASwissShowsNothingOfThePreviousFile) {
+    Analysis alone;
+    ASSERT_EQ(alone.Read("report_stopped.txt"), ReadStatus::StoppedByCheck);
+    const std::string expected = alone.Report("report_stopped.txt", true);
     Analysis analysis;
     ASSERT_EQ(analysis.Read("report_swiss.txt"), ReadStatus::Read);
+    ASSERT_EQ(analysis.model->IsSwiss, FlagTrue);
     ASSERT_EQ(analysis.Read("report_stopped.txt"), ReadStatus::StoppedByCheck);
-    const std::vector<std::string> lines = Lines(analysis.Report("report_stopped.txt", true));
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[6], "");
-    EXPECT_EQ(lines[7], "Overview of Buchholz, Berger, Kalveron, Progressive before/after the last round:");
-    EXPECT_EQ(analysis.reportMessages.shown, std::vector<std::string>{kReportFailure});
+    EXPECT_EQ(analysis.model->IsSwiss, FlagFalse);
+    EXPECT_EQ(analysis.Report("report_stopped.txt", true), expected);
+    EXPECT_EQ(analysis.reportMessages.shown, alone.reportMessages.shown);
 }
 
 TEST(ReportFileTest, StoppedFileInAllFilesModeKeepsTheHeaderAndTheCounters) {

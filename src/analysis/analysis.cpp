@@ -1,5 +1,7 @@
 #include "analysis/analysis.h"
 
+#include <utility>
+
 #include "analysis/standings.h"
 #include "input/crosstable_reader.h"
 #include "model/base_tiebreaks.h"
@@ -46,8 +48,15 @@ ReadStatus AnalyseTournament(const AnalysisContext& context, std::string_view la
 
 ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
                          const std::string& fileName) {
-    return AnalyseWhenRead(
-        context, ReadCrosstableFile(context.model, context.options, context.messages, directory, fileName));
+    std::string problem;
+    return ReadInputFile(context, directory, fileName, problem);
+}
+
+ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
+                         const std::string& fileName, std::string& problem) {
+    ReadResult read = ReadCrosstableFile(context.model, context.options, context.messages, directory, fileName);
+    problem = std::move(read.problem);
+    return AnalyseWhenRead(context, read);
 }
 
 ReadStatus ReadInputText(const ReadContext& context, std::string_view text) {

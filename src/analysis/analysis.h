@@ -42,7 +42,12 @@ struct ReadContext {
 ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
                          const std::string& fileName);
 
-// The same on text already in memory (the whole file's bytes).
+// The same; `problem` tells, in words for a terminal, why a file that ended with the parse error
+// could not be read (ReadResult::problem), and is empty otherwise.
+ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
+                         const std::string& fileName, std::string& problem);
+
+// The same on text already in memory (the whole file's bytes, within the same bounds).
 ReadStatus ReadInputText(const ReadContext& context, std::string_view text);
 
 }  // namespace tiebreak

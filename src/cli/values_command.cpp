@@ -160,8 +160,10 @@ int RunValues(const ValuesOptions& options) {
     auto workspace = std::make_unique<MethodWorkspace>();
     StderrMessages messages(options.file);
     const auto [directory, name] = SplitInputPath(options.file);
-    const ReadStatus status =
-        ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages}, directory, name);
+    std::string problem;
+    const ReadStatus status = ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages},
+                                            directory, name, problem);
+    if (!problem.empty()) std::cerr << options.file << ": " << problem << '\n';
     if (status != ReadStatus::Read) return ExitFileStopped;
     const Table table = BuildTable(*model, selection);
     if (options.format == "csv") {

@@ -1,12 +1,15 @@
 #include "input/crosstable_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "model/text_util.h"
@@ -53,11 +56,14 @@ class Reader {
   public:
     Reader(TournamentModel& m, Messages& messages) : m_(m), messages_(messages) {}
 
-    ReadResult Run(std::string_view text);
-    ReadResult OpenFailed();
+    // `truncated`: the input goes on beyond `text`, which holds its first MaxInputFileBytes.
+    ReadResult Run(std::string_view text, bool truncated);
+    // The file could not be opened or read; `problem` says why, in words for a terminal.
+    ReadResult OpenFailed(std::string problem);
 
   private:
-    void ReadLines(std::string_view text);
+    void ReadLines(std::string_view text, bool truncated);
+    [[noreturn]] void BoundExceeded(std::string_view line, std::string reason);
     void ScanPlayerLine();
     void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed, bool roundRobinCell);
     void EndOfPlayerLine();
@@ -73,7 +79,8 @@ class Reader {
     int64_t lineNumber_ = 0;
     int firstLineCount_ = 100;  // F
     int32_t resultTotal_ = 0;
-    bool average_ = false;
+    bool showLineNumber_ = false;  // a bound of the input ended the file at line lineNumber_
+    std::string problem_;
 
     // Scan of one player line.
     int p_ = 0;
@@ -84,10 +91,30 @@ class Reader {
     int column_ = 0;
 };
 
-void Reader::ReadLines(std::string_view text) {
+void Reader::BoundExceeded(std::string_view line, std::string reason) {
+    line_.assign(line.substr(0, 80));
+    for (char& c : line_) {
+        if (c == '\t') c = ' ';
+    }
+    showLineNumber_ = true;
+    problem_ = std::move(reason);
+    RaiseRunTimeError("input bound exceeded");
+}
+
+void Reader::ReadLines(std::string_view text, bool truncated) {
     LineSplitter lines(text);
     std::string_view line;
     while (lines.Next(line)) {
+        if (line.size() > MaxInputLineBytes) {
+            ++lineNumber_;
+            BoundExceeded(line, "line " + std::to_string(lineNumber_) + " is longer than " +
+                                    std::to_string(MaxInputLineBytes) + " bytes");
+        }
+        if (truncated && line.data() + line.size() == text.data() + text.size()) {
+            // The last line of a cut input has no end: the limit falls inside it.
+            ++lineNumber_;
+            BoundExceeded(line, "the file is larger than 64 MiB");
+        }
         line_.assign(line);
         ++lineNumber_;
         for (char& c : line_) {
@@ -95,6 +122,11 @@ void Reader::ReadLines(std::string_view text) {
         }
         if (line_.find(" *** ") != std::string::npos) m_.IsDoubleRoundRobin = FlagTrue;
         if (IsPlayerLine(line_)) ScanPlayerLine();
+    }
+    if (truncated) {
+        // The input ends right after a line end: the limit falls on the next line.
+        ++lineNumber_;
+        BoundExceeded({}, "the file is larger than 64 MiB");
     }
 }
 
@@ -258,7 +290,9 @@ void Reader::ScanPlayerLine() {
 
 void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken,
                          bool roundRobinCell) {
-    const bool played = !unplayedToken && opponent > 0;
+    // A round-robin cell is a played game against its column, also column 0 (a double round robin
+    // line with an odd number of results before its first cell).
+    const bool played = !unplayedToken && (opponent > 0 || roundRobinCell);
     if (played && opponent > std::numeric_limits<int16_t>::max())
         RaiseRunTimeError("opponent number overflow");
     ++g_;
@@ -269,7 +303,7 @@ void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool u
         pending_ = 0;
         hasPending_ = true;
     }
-    const Points points = PointsOf(result, !played, roundRobinCell, average_);
+    const Points points = PointsOf(result, !played, roundRobinCell, m_.UnplayedAverage);
     m_.Score(StageAfter, p_) += points.score;
     m_.AdjustedScore(StageAfter, p_) += points.adjusted;
     if (m_.RoundCount - m_.RoundsToCut >= g_) {
@@ -328,7 +362,7 @@ void Reader::CompletePlayerOneBefore() {
     for (int r = 1; r <= MaxRounds && m_.RoundCount - m_.RoundsToCut >= r; ++r) {
         const int16_t result = m_.GameResult(r, 1);
         if (result == ResultNone) continue;
-        const Points points = PointsOf(result, m_.Opponent(r, 1) == 1, false, average_);
+        const Points points = PointsOf(result, m_.Opponent(r, 1) == 1, false, m_.UnplayedAverage);
         m_.Score(StageBefore, 1) += points.score;
         m_.AdjustedScore(StageBefore, 1) += points.adjusted;
     }
@@ -347,21 +381,26 @@ void Reader::CountGames() {
 }
 
 ReadResult Reader::Finish(ReadStatus status) {
-    return ReadResult{status, std::move(line_)};
+    return ReadResult{status, std::move(line_), std::move(problem_)};
 }
 
 ReadResult Reader::ParseError() {
+    if (showLineNumber_) {
+        messages_.show("ParseError! Line: " + std::to_string(lineNumber_) + ": " + std::string(Trim(line_)));
+        return Finish(ReadStatus::ParseError);
+    }
     return Finish(ShowParseError(messages_, line_));
 }
 
-ReadResult Reader::OpenFailed() {
+ReadResult Reader::OpenFailed(std::string problem) {
     line_.clear();
+    problem_ = std::move(problem);
     return ParseError();
 }
 
-ReadResult Reader::Run(std::string_view text) {
+ReadResult Reader::Run(std::string_view text, bool truncated) {
     try {
-        ReadLines(text);
+        ReadLines(text, truncated);
         if (m_.PlayerCount == 0) {
             messages_.show("No data found in input file!");
             return Finish(ReadStatus::NoData);
@@ -384,13 +423,81 @@ void StartFile(TournamentModel& m, const ReadOptions& options) {
     m.ClearForNextFile();
 }
 
+std::string SystemReason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// What a file that is not a regular file is, in words.
+std::string KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+    if (S_ISCHR(mode)) return "is a character device, not a regular file";
+    if (S_ISBLK(mode)) return "is a block device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+ssize_t ReadSome(int fd, char* buffer, size_t size) {
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Reads at most MaxInputFileBytes; `truncated` tells whether more followed. False on a read error
+// (errno set). `size` is the size the file had when it was opened; a file that grew since is read
+// on in small steps, never beyond the bound.
+bool ReadBounded(int fd, off_t size, std::string& text, bool& truncated) {
+    text.resize(std::min(static_cast<size_t>(std::max<off_t>(size, 0)), MaxInputFileBytes));
+    size_t used = 0;
+    truncated = false;
+    while (used < text.size()) {
+        const ssize_t got = ReadSome(fd, text.data() + used, text.size() - used);
+        if (got < 0) return false;
+        if (got == 0) {
+            text.resize(used);
+            return true;
+        }
+        used += static_cast<size_t>(got);
+    }
+    std::array<char, 4096> more{};
+    while (true) {
+        const ssize_t got = ReadSome(fd, more.data(), more.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        const size_t room = MaxInputFileBytes - text.size();
+        if (static_cast<size_t>(got) > room) {
+            text.append(more.data(), room);
+            truncated = true;
+            return true;
+        }
+        text.append(more.data(), static_cast<size_t>(got));
+    }
+}
+
 }  // namespace
 
 ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Messages& messages,
                               std::string_view text) {
     StartFile(m, options);
     Reader reader(m, messages);
-    return reader.Run(text);
+    const bool truncated = text.size() > MaxInputFileBytes;
+    return reader.Run(text.substr(0, std::min(text.size(), MaxInputFileBytes)), truncated);
 }
 
 ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Messages& messages,
@@ -398,20 +505,38 @@ ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Me
     StartFile(m, options);
     Reader reader(m, messages);
     const std::string path = directory + "/" + fileName;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return reader.OpenFailed();
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return reader.OpenFailed();
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return reader.OpenFailed();
-    return reader.Run(text);
+    // The type is checked before opening, and opening never waits (a FIFO without a writer would
+    // block an ordinary open); the open file is checked again in case the name changed meanwhile.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return reader.OpenFailed(KindOfFile(info.st_mode));
+    }
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
+    }
+    if (::fstat(file.get(), &info) != 0) {
+        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return reader.OpenFailed(KindOfFile(info.st_mode));
+    }
+    std::string text;
+    bool truncated = false;
+    if (!ReadBounded(file.get(), info.st_size, text, truncated)) {
+        return reader.OpenFailed("cannot be read: " + SystemReason(errno));
+    }
+    return reader.Run(text, truncated);
 }
 
 int16_t RoundsToCutFromText(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();
     auto skipBlanks = [&] {
-        while (i < n && text[i] == ' ') ++i;
+        while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
     };
     skipBlanks();
     bool negative = false;

@@ -3,6 +3,7 @@
 // analysis step computes them on the model this fills.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,15 +18,25 @@ struct ReadResult {
     ReadStatus status = ReadStatus::Read;
     // The last line read (tabs as blanks): the line a later run-time error of the analysis names.
     std::string lastLine;
+    // Why a file that ended with the parse error could not be read, in words for a terminal ("is
+    // a FIFO, not a regular file", "cannot be opened: ...", "line 3 is longer than 65535 bytes");
+    // empty otherwise. The window keeps the parse-error message alone.
+    std::string problem;
 };
 
+// Bounds of one input: a larger file or a longer line ends the file with the parse error.
+inline constexpr size_t MaxInputFileBytes = size_t{64} * 1024 * 1024;
+inline constexpr size_t MaxInputLineBytes = 65535;
+
 // Starts the model on a new file (the options, then the clearing of the previous file) and reads
-// the whole file's bytes into it. Shows its own messages and returns normally in every case.
+// the whole file's bytes (within the bounds) into it. Shows its own messages and returns normally
+// in every case.
 ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Messages& messages,
                               std::string_view text);
 
 // The same on the file directory + "/" + fileName; a file that cannot be opened or read is a
-// parse error without a line.
+// parse error without a line. Only a regular file is opened for reading: a FIFO, a device or a
+// socket is never read (nor waited for).
 ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Messages& messages,
                               const std::string& directory, const std::string& fileName);
 

@@ -24,8 +24,12 @@ TournamentModel::TournamentModel()
       rankList_(tieValue_.size()) {}
 
 void TournamentModel::ClearForNextFile() {
+    // Everything a file can write, for the previous file's players only: a file that stops early
+    // must show nothing of the file read before it, whatever the worker read last.
     for (int p = 1; p <= PlayerCount; ++p) {
-        SortedResultText[static_cast<size_t>(p)].clear();
+        const size_t player = static_cast<size_t>(p);
+        PlayerLine[player].clear();
+        SortedResultText[player].clear();
         Rating(p) = 0;
         StartNumber(p) = 0;
         for (int r = 1; r <= MaxRounds; ++r) {
@@ -36,12 +40,14 @@ void TournamentModel::ClearForNextFile() {
             PairedOpponent(r, p) = 0;
         }
         for (int s = StageBefore; s <= StageAfter; ++s) {
-            for (int id = 1; id <= 17; ++id) {
+            for (int id = 0; id <= ListCombined; ++id) {
                 RankList(s, id, p) = 0;
                 TieValue(s, id, p) = 0;
             }
             Score(s, p) = 0;
             AdjustedScore(s, p) = 0;
+            DirectEncounterPoints(s, p) = 0;
+            DecidingTiebreak(s, p) = 0;
         }
     }
     PlayerCount = 0;
@@ -49,6 +55,7 @@ void TournamentModel::ClearForNextFile() {
     StartDate.clear();
     IsRoundRobin = FlagFalse;
     IsDoubleRoundRobin = FlagFalse;
+    IsSwiss = FlagFalse;
     PlayedGameCount = 0;
     UnplayedGameCount = 0;
 }

@@ -130,8 +130,10 @@ struct TournamentModel {
     const int16_t* ResultsOf(int p) const { return &result_[RoundIndex(0, p)]; }
     const int16_t* ColorsOf(int p) const { return &color_[RoundIndex(0, p)]; }
 
-    // Clears the previous file's model: only the previous file's players, as described for the
-    // start of every file. What is not cleared stays observable.
+    // Clears everything the previous file wrote (its players, every stage, list and tiebreak id,
+    // the flags and counters), so that no file can show state of the one read before it. Only the
+    // previous file's players are touched. The settings of the call (RoundsToCut, UnplayedAverage)
+    // are not model state of a file and stay.
     void ClearForNextFile();
 
     static int PlayerIndex(int p) {

@@ -271,24 +271,10 @@ struct FileResult {
     std::vector<std::string> messages;
 };
 
-// Values the model keeps from the previous file beyond what its start-of-file clearing covers: the
-// values of ids 18..22, which their procedures do not write in every case, and the combined order.
-// Clearing them makes a file's section depend on that file alone, as every worker of a batch needs.
-void ClearCarriedOverValues(TournamentModel& m) {
-    for (int p = 1; p <= m.PlayerCount; ++p) {
-        for (int s = StageBefore; s <= StageAfter; ++s) {
-            for (int id = 18; id <= TiebreakCount; ++id) m.TieValue(s, id, p) = 0;
-            m.RankList(s, ListCombined, p) = 0;
-            m.DecidingTiebreak(s, p) = 0;
-            m.DirectEncounterPoints(s, p) = 0;
-        }
-    }
-}
-
 void AnalyseFile(AnalysisWorker& worker, const AnalysisRequest& request, const std::string& directory,
                  const std::string& name, Messages& messages, FileResult& result) {
     try {
-        ClearCarriedOverValues(*worker.model);
+        worker.model->ClearForNextFile();
         const ReadContext read{*worker.model, worker.workspace, request.selection, request.options, messages};
         result.read = ReadInputFile(read, directory, name);
         const ReportContext report{*worker.model, request.selection, !request.allFiles, result.counters,
