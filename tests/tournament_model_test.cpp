@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "methods/method_workspace.h"
 #include "analysis/analysis.h"
+#include "methods/method_workspace.h"
 #include "report/report_file.h"
 #include "shell_support.h"
 #include "support/mixed_files.h"

@@ -54,7 +54,8 @@ ReadStatus ReadInputFile(const ReadContext& context, const std::string& director
 
 ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
                          const std::string& fileName, std::string& problem) {
-    ReadResult read = ReadCrosstableFile(context.model, context.options, context.messages, directory, fileName);
+    ReadResult read =
+        ReadCrosstableFile(context.model, context.options, context.messages, directory, fileName);
     problem = std::move(read.problem);
     return AnalyseWhenRead(context, read);
 }
