@@ -270,7 +270,8 @@ bool Reader::MatchSignColourNumber(const ScanWindow& w) {
 }
 
 // Sign, opponent, colour letter: "+12W", "=5b", "-7W"; the opponent and the letter are read from
-// the six characters from the sign on. "-7 " is a loss by forfeit of another notation.
+// the six characters from the sign on. A minus, one digit and a blank ("-1 ") is an unplayed game
+// (MatchUnplayedScore), not an opponent.
 bool Reader::MatchSignNumberColour(const ScanWindow& w) {
     if (!IsSign(w.c0) || !IsDigit(w.c1) || (w.c0 == '-' && w.c2 == ' ')) return false;
     const std::string_view line = line_;
@@ -322,8 +323,8 @@ bool Reader::MatchUnplayedColon(const ScanWindow& w) {
     return false;
 }
 
-// A cell of the round robin grid between blanks: "1", "½", "0", or "+", "=", "-" for unplayed
-// games. The cell's column is the opponent; the first such cell marks the file as a round robin.
+// A cell of the round robin grid between blanks: "1", "½", "0", or "+", "=", "-" alike. The cell's
+// column is the opponent; the first such cell marks the file as a round robin.
 bool Reader::MatchRoundRobinCell(const ScanWindow& w) {
     if (w.c0 != ' ' || w.c2 != ' ') return false;
     int16_t cell = ResultNone;
