@@ -1,5 +1,5 @@
 // Scratch matrices of the heavy methods (missing points, Zermelo). Owned by the caller, one per
-// worker, allocated on first use and reused for every file.
+// worker, sized for the file at hand and grown only when a larger file comes, then reused.
 #pragma once
 
 #include <cstdint>
