@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "generator.h"
@@ -287,6 +289,29 @@ TEST(Zermelo, StrengthsOfAnEarlierFileDoNotReachPlayersWithoutGames) {
     }
     EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, 3), 0);
     EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, 1), 100);
+}
+
+TEST(Zermelo, AWorkspaceGrowsForALargerFileAndKeepsTheValuesOfAFreshOne) {
+    methods_test::Analysis reused;
+    for (const auto& [players, rounds] :
+         std::vector<std::pair<int, int>>{{5, 3}, {70, 9}, {12, 4}, {240, 13}}) {
+        GeneratorOptions options;
+        options.players = players;
+        options.rounds = rounds;
+        options.seed = static_cast<uint64_t>(players) * 3;
+        const std::string text = GenerateTournament(options);
+        ASSERT_EQ(reused.Read(text, AnalysisSettings{{21}}), ReadStatus::Read);
+        auto fresh = Analyse(text, AnalysisSettings{{21}});
+        for (int p = 1; p <= fresh->m().PlayerCount; ++p) {
+            for (int s : {StageBefore, StageAfter}) {
+                EXPECT_EQ(reused.m().TieValue(s, IdZermelo, p), fresh->m().TieValue(s, IdZermelo, p))
+                    << players << " players, player " << p;
+            }
+        }
+    }
+    // Sized for the largest file read, not for the largest file possible.
+    EXPECT_EQ(reused.workspace.zermelo.strength.size(), size_t{242});
+    EXPECT_LE(reused.workspace.zermelo.neighbour.size(), size_t{240} * 13 * 2);
 }
 
 }  // namespace
