@@ -127,10 +127,10 @@ TEST(CliAllFiles, ExitCodes) {
               "You need to select at least one tie method in the screen to be able to process all files!"},
              {"analyze --all-files good -t nothing", 2, "unknown tiebreak 'nothing'"},
              {"analyze --all-files missing -t 11", 2, "no such file or directory: missing"},
-             {"analyze --all-files good -t 11 -j 0", 2, ""},
+             {"analyze --all-files good -t 11 -j 0", 2, "--jobs must be a whole number from 1 to 64"},
              {"analyze --all-files good -t 11 --settings none.ini", 2, "cannot read the settings file"},
              {"analyze --all-files good -t 11 -o nodir/out.txt", 3,
-              "You must avoid using output file TIEBREAK.TXT first!\nDid you open it in Excel?"},
+              "cannot write nodir/out.txt: No such file or directory"},
          }) {
         SCOPED_TRACE(c.arguments);
         const CliRun run = Tiebreak(dir, c.arguments);
@@ -237,6 +237,45 @@ TEST(CliHelp, EveryCommandHasHelpAndTheExitCodes) {
     const CliRun version = Tiebreak(dir, "--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "tiebreak " TIEBREAK_VERSION "\n");
+}
+
+TEST(CliAllFiles, JobsMustBeAWholeNumberFromOneToSixtyFour) {
+    TempDir dir;
+    dir.write("good/r.txt", Example("club_colon.txt"));
+    for (const char* jobs : {"-j 0", "-j -1", "--jobs=-1", "-j 65", "-j x", "-j 1.5", "--jobs 0"}) {
+        SCOPED_TRACE(jobs);
+        const CliRun run = Tiebreak(dir, std::string("analyze --all-files good -t 11 -o out.txt ") + jobs);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("--jobs must be a whole number from 1 to 64"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.txt"));
+    }
+    for (const char* jobs : {"-j 1", "-j 64"}) {
+        SCOPED_TRACE(jobs);
+        EXPECT_EQ(Tiebreak(dir, std::string("analyze --all-files good -t 11 -o out.txt ") + jobs).exitCode,
+                  0);
+    }
+}
+
+TEST(CliAllFiles, ControlCharactersAreEscapedOnTheTerminalAndNeverForgeReportLines) {
+    TempDir dir;
+    // A name that would clear the screen and start a forged report line; a line that rings and
+    // clears the screen when it is shown in a message.
+    dir.write("tree/e\x1b[2J\r\nAnalyzing input file: forged.txt", Fixture("shell_stopped.txt"));
+    dir.write("tree/line.txt", "Ann 1500 +W\r\n  last\x1b[2J\aline  \r\n");
+    const CliRun run = Tiebreak(dir, "analyze --all-files tree -t 11 -o out.txt");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("tree/e\\x1B[2J\\r\\nAnalyzing input file: forged.txt: Wrong result in round 1"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("tree/line.txt: ParseError! Line: last\\x1B[2J\\x07line\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\r'), std::string::npos);
+    const std::string report = ReadWhole(dir.path() / "out.txt");
+    EXPECT_EQ(Count("\r\n" + report, "\r\nAnalyzing input file: "), 2U);  // lines that begin so
+    EXPECT_NE(report.find("Analyzing input file: tree/e?[2J??Analyzing input file: forged.txt\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("Analyzing input file: tree/line.txt\r\n"), std::string::npos);
 }
 
 }  // namespace

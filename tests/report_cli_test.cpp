@@ -1,5 +1,7 @@
 // `tiebreak analyze` end to end: the report file, its default place, stdout, exit codes, messages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "generator.h"
 #include "report_expected.h"
 #include "report_support.h"
 
@@ -101,6 +105,9 @@ TEST_F(AnalyzeCommandTest, StoppedFileStillGetsItsSectionAndExitsWithOne) {
 TEST_F(AnalyzeCommandTest, MissingInputFileExitsWithOne) {
     const CliRun run = Tiebreak("analyze -o report.txt no_such_file.txt");
     EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("tiebreak analyze: cannot open no_such_file.txt: No such file or directory\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("no_such_file.txt: ParseError! Line: "), std::string::npos) << run.err;
 }
 
@@ -113,8 +120,11 @@ TEST_F(AnalyzeCommandTest, UsageErrorsExitWithTwo) {
 TEST_F(AnalyzeCommandTest, ReportThatCannotBeWrittenStopsBeforeReading) {
     const CliRun run = Tiebreak("analyze -o missing_dir/report.txt '" + Fixture("report_stopped.txt") + "'");
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_NE(run.err.find("You must avoid using output file TIEBREAK.TXT first!"), std::string::npos)
+    EXPECT_NE(
+        run.err.find("tiebreak analyze: cannot write missing_dir/report.txt: No such file or directory"),
+        std::string::npos)
         << run.err;
+    EXPECT_EQ(run.err.find("TIEBREAK.TXT"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Wrong result"), std::string::npos) << run.err;
 }
 
@@ -124,6 +134,121 @@ TEST_F(AnalyzeCommandTest, RoundsToCutAndUnplayedAverageReachTheReader) {
     EXPECT_EQ(run.exitCode, 0);
     // No round cut: before and after coincide, so no head-to-head verdict can be formed.
     EXPECT_NE(run.out.find("Buchholz statistics:\r\n  No predictions could be made\r\n"), std::string::npos);
+}
+
+// --- the report file: what -o names is the user's ---
+
+TEST_F(AnalyzeCommandTest, AReportThatIsAnInputFileIsRefusedAndTheInputKept) {
+    const std::string crosstable = ReadAll(Fixture("report_swiss.txt"));
+    for (const char* file : {"in.txt", "tree/a.txt", "tree/sub/b.txt"}) {
+        fs::create_directories((dir_ / file).parent_path());
+        std::ofstream(dir_ / file, std::ios::binary) << crosstable;
+    }
+    fs::create_symlink("in.txt", dir_ / "link.txt");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"analyze -o in.txt in.txt", "The report in.txt is the input file ./in.txt"},
+             {"analyze -o link.txt in.txt", "The report link.txt is the input file ./in.txt"},
+             {"analyze -o in.txt link.txt", "The report in.txt is the input file ./link.txt"},
+             {"analyze --all-files tree -t 11 -o tree/sub/b.txt",
+              "The report tree/sub/b.txt is the input file tree/sub/b.txt"},
+         }) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Tiebreak(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        for (const char* file : {"in.txt", "tree/a.txt", "tree/sub/b.txt"})
+            EXPECT_EQ(ReadAll(dir_ / file), crosstable) << file;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+    }
+}
+
+TEST_F(AnalyzeCommandTest, ADeviceOrFifoIsWrittenAsItIs) {
+    const std::string input = "'" + Fixture("report_swiss.txt") + "'";
+    const std::string expected = HeaderLine("report_swiss.txt") + ReportText(kSwissSection);
+    // A FIFO gets the report through, and stays a FIFO.
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadAll(dir_ / "pipe"); });
+    const CliRun viaFifo = Tiebreak("analyze -o pipe " + input);
+    reader.join();
+    EXPECT_EQ(viaFifo.exitCode, 0) << viaFifo.err;
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(fs::status(dir_ / "pipe").type(), fs::file_type::fifo);
+    // A character device of the test's own in the place of /dev/null.
+    if (mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device nodes";
+    const CliRun viaDevice = Tiebreak("analyze -o null " + input);
+    EXPECT_EQ(viaDevice.exitCode, 0) << viaDevice.err;
+    struct stat info {};
+    ASSERT_EQ(stat((dir_ / "null").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(info.st_rdev, makedev(1, 3));
+}
+
+TEST_F(AnalyzeCommandTest, AFailedWriteNamesTheReport) {
+    const std::string input = "'" + Fixture("report_swiss.txt") + "'";
+    // Standard output closed: the report is lost, and the command says where it went wrong.
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" TIEBREAK_CLI "' analyze -o - " + input + " 2>stderr.txt >&-";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3);
+    const std::string err = ReadAll(dir_ / "stderr.txt");
+    EXPECT_NE(err.find("tiebreak analyze: cannot write standard output: Bad file descriptor"),
+              std::string::npos)
+        << err;
+    // A full device.
+    if (mknod((dir_ / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "no device nodes";
+    const CliRun full = Tiebreak("analyze -o full " + input);
+    EXPECT_EQ(full.exitCode, 3);
+    EXPECT_NE(full.err.find("tiebreak analyze: cannot write full: No space left on device"),
+              std::string::npos)
+        << full.err;
+}
+
+TEST_F(AnalyzeCommandTest, ConcurrentRunsOnOneReportEachLeaveAWholeReport) {
+    const std::string swiss = Fixture("report_swiss.txt");
+    const std::string roundRobin = Fixture("report_round_robin.txt");
+    const std::string swissReport = HeaderLine("report_swiss.txt") + ReportText(kSwissSection);
+    const std::string roundRobinReport =
+        HeaderLine("report_round_robin.txt") + ReportText(kRoundRobinSection);
+    std::string script = "cd '" + dir_.string() + "' || exit 1; ";
+    for (int k = 0; k < 8; ++k) {
+        const std::string& input = k % 2 == 0 ? swiss : roundRobin;
+        script += "('" TIEBREAK_CLI "' analyze -o out.txt '" + input + "' 2>/dev/null; echo $? >exit" +
+                  std::to_string(k) + ") & ";
+    }
+    script += "wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(ReadAll(dir_ / ("exit" + std::to_string(k))), "0\n") << k;
+    const std::string report = ReadAll(dir_ / "out.txt");
+    EXPECT_TRUE(report == swissReport || report == roundRobinReport) << report.substr(0, 200);
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().rfind(".out.txt", 0), 0U) << entry.path();
+}
+
+TEST_F(AnalyzeCommandTest, TheRunThatFinishesLastLeavesItsReport) {
+    // A long run starts first; a short one starts once the long one has created its output (a new
+    // name appears in the directory) and ends while the long one is still reading and writing.
+    GeneratorOptions generated;
+    generated.players = 1000;
+    generated.rounds = 11;
+    std::ofstream(dir_ / "long.txt", std::ios::binary) << GenerateTournament(generated);
+    ASSERT_EQ(Tiebreak("analyze -o long_report.txt long.txt").exitCode, 0);
+    const std::string script = "cd '" + dir_.string() +
+                               "' || exit 1; before=$(ls -A | wc -l); ('" TIEBREAK_CLI
+                               "' analyze -o out.txt long.txt; echo $? >exit_long) & "
+                               "while [ $(ls -A | wc -l) -le $before ]; do sleep 0.005; done; '" TIEBREAK_CLI
+                               "' analyze -o out.txt '" +
+                               Fixture("report_round_robin.txt") + "' 2>/dev/null; echo $? >exit_short; wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(ReadAll(dir_ / "exit_short"), "0\n");
+    EXPECT_EQ(ReadAll(dir_ / "exit_long"), "0\n");
+    const std::string report = ReadAll(dir_ / "out.txt");
+    EXPECT_EQ(report.size(), ReadAll(dir_ / "long_report.txt").size());
+    EXPECT_TRUE(report == ReadAll(dir_ / "long_report.txt"));
 }
 
 }  // namespace

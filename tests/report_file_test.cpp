@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "generator.h"
 #include "report_expected.h"
 #include "report_support.h"
+#include "shell_support.h"
 
 namespace tiebreak::report_test {
 namespace {
@@ -296,6 +298,42 @@ TEST(ReportFileTest, FailureInAllFilesModeLeavesTheCountersAsTheyWere) {
     EXPECT_EQ(analysis.counters.TotalPredicted, 10);
     EXPECT_EQ(analysis.counters.TotalDirectPredicted, 3);
     EXPECT_EQ(analysis.counters.TotalDraws, 1);
+}
+
+// Keeps what the report hands on, piece by piece.
+class PieceSink : public ReportSink {
+  public:
+    void Append(std::string_view lines) override { pieces.emplace_back(lines); }
+    std::vector<std::string> pieces;
+};
+
+TEST(ReportFileTest, ASinkGetsTheSameBytesInBoundedPiecesOfWholeLines) {
+    test::TempDir dir;
+    GeneratorOptions generated;
+    generated.players = 240;
+    dir.write("big.txt", GenerateTournament(generated));
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single);
+        Analysis a({11, 3});
+        ASSERT_EQ(ReadInputFile(ReadContext{*a.model, a.workspace, a.selection, a.options, a.readMessages},
+                                dir.str(), "big.txt"),
+                  ReadStatus::Read);
+        const ReportContext context{*a.model, a.selection, single, a.counters, a.reportMessages};
+        std::string whole;
+        ASSERT_EQ(ReportFile(context, dir.str(), "big.txt", whole), ReportStatus::Written);
+        PieceSink sink;
+        ASSERT_EQ(ReportFile(context, dir.str(), "big.txt", sink), ReportStatus::Written);
+        std::string joined;
+        for (const std::string& piece : sink.pieces) {
+            EXPECT_LE(piece.size(), size_t{1} << 17);  // never the whole section at once
+            EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+            joined += piece;
+        }
+        EXPECT_EQ(joined, whole);
+        if (single) {
+            EXPECT_GT(sink.pieces.size(), 4U) << whole.size();
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,7 +148,14 @@ TEST(ShellAnalysisRun, TheDirectoryListHasAFixedNumberOfSlots) {
     EXPECT_EQ(list.size(), 4U);
     tree.mkdir("B/B1");
     list.clear();
-    EXPECT_THROW(CollectDirectories(tree.str(), list, 4), RunError);
+    try {
+        CollectDirectories(tree.str(), list, 4);
+        ADD_FAILURE() << "no error beyond the last slot";
+    } catch (const RunError& error) {
+        // The command line names the tree, not a file of it.
+        EXPECT_EQ(CommandLineFailureText(error, "out.txt"),
+                  "more than 10000 directories in the tree of " + tree.str());
+    }
 }
 
 TEST(ShellAnalysisRun, OnlyWritableOrdinaryTxtFilesOtherThanTheReportAreAnalysed) {
@@ -315,7 +325,7 @@ TEST(ShellAnalysisRun, AReportThatCannotBeOpenedGivesTheTwoPartMessage) {
     EXPECT_TRUE(OutputFileInUse(app.str() + "/missing/TIEBREAK.TXT"));
     app.write("old.txt", "old text");
     EXPECT_FALSE(OutputFileInUse(app.str() + "/old.txt"));
-    EXPECT_EQ(ReadWhole(app.path() / "old.txt"), "");  // opened for output: emptied
+    EXPECT_EQ(ReadWhole(app.path() / "old.txt"), "old text");  // checked, not emptied
 }
 
 // --- single-file runs ---
@@ -624,6 +634,167 @@ TEST(ShellAnalysisRun, TheWindowModelCarriesOverBetweenRunsOfOneSession) {
     inputs.appPath = app.str();
     ASSERT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Completed);
     EXPECT_EQ(session.worker.model->PlayerCount, 44);
+}
+
+// --- the report file ---
+
+// Reads the report whenever a file begins: the previous report must still be there, whole.
+class ReportReadingObserver : public RecordingObserver {
+  public:
+    explicit ReportReadingObserver(std::filesystem::path report) : report_(std::move(report)) {}
+    void fileStarted(int index, int count, const std::string& directory,
+                     const std::string& fileName) override {
+        RecordingObserver::fileStarted(index, count, directory, fileName);
+        seen.push_back(ReadWhole(report_));
+    }
+    std::vector<std::string> seen;
+
+  private:
+    std::filesystem::path report_;
+};
+
+TEST(ShellAnalysisRun, ThePreviousReportStaysWholeUntilTheNewOneTakesItsPlace) {
+    TempDir tree;
+    MakeOrderTree(tree);
+    TempDir out;
+    out.write("TIEBREAK.TXT", "previous report");
+    chmod((out.path() / "TIEBREAK.TXT").c_str(), 0604);
+    for (unsigned jobs : {1U, 2U}) {
+        SCOPED_TRACE(jobs);
+        out.write("TIEBREAK.TXT", "previous report");
+        RecordedMessages messages;
+        ReportReadingObserver observer(out.path() / "TIEBREAK.TXT");
+        AnalysisSession session;
+        const RunResult result =
+            RunAnalysis(session, BatchRequest(tree.str() + "/R", out.str(), jobs), messages, observer);
+        EXPECT_EQ(result.outcome, RunOutcome::Completed);
+        ASSERT_GE(observer.seen.size(), 3U);
+        for (const std::string& seen : observer.seen) EXPECT_EQ(seen, "previous report");
+        const std::string report = ReadWhole(out.path() / "TIEBREAK.TXT");
+        EXPECT_EQ(HeaderLines(report).size(), observer.seen.size());
+        EXPECT_NE(report.find("Total statistics"), std::string::npos);
+        struct stat info {};
+        ASSERT_EQ(stat((out.path() / "TIEBREAK.TXT").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0604U);
+        // Nothing is left beside the report.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+TEST(ShellAnalysisRun, AReportThatIsAFileTheRunReadsIsRefusedBeforeAnythingIsWritten) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string crosstable = Example("club_colon.txt");
+    dir.write("in.txt", crosstable);
+    dir.write("tree/a.txt", crosstable);
+    dir.write("tree/sub/b.txt", crosstable);
+    fs::create_symlink(dir.path() / "in.txt", dir.path() / "link_to_in");
+    fs::create_hard_link(dir.path() / "tree/sub/b.txt", dir.path() / "hard_b");
+    const std::string d = dir.str();
+    struct Case {
+        bool allFiles;
+        std::string directory;
+        std::string fileName;
+        std::string report;
+        std::string input;  // as the message names it
+    };
+    for (const Case& c : std::vector<Case>{
+             {false, d, "in.txt", d + "/in.txt", d + "/in.txt"},
+             {false, d, "in.txt", d + "/link_to_in", d + "/in.txt"},
+             {false, d, "link_to_in", d + "/in.txt", d + "/link_to_in"},
+             {true, d + "/tree", "", d + "/tree/sub/b.txt", d + "/tree/sub/b.txt"},
+             {true, d + "/tree", "", d + "/hard_b", d + "/tree/sub/b.txt"},
+         }) {
+        SCOPED_TRACE(c.report);
+        AnalysisRequest request;
+        request.directory = c.directory;
+        request.fileName = c.fileName;
+        request.allFiles = c.allFiles;
+        request.reportPath = c.report;
+        request.selection = Selection::FromIds({11});
+        RecordedMessages messages;
+        RecordingObserver observer;
+        AnalysisSession session;
+        EXPECT_EQ(RunAnalysis(session, request, messages, observer).outcome, RunOutcome::ReportIsInput);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{ReportIsInputText(c.report, c.input)});
+        EXPECT_TRUE(observer.started.empty());
+        for (const char* file : {"in.txt", "tree/a.txt", "tree/sub/b.txt", "hard_b", "link_to_in"})
+            EXPECT_EQ(ReadWhole(dir.path() / file), crosstable) << file;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "link_to_in"));
+    }
+    EXPECT_EQ(ReportIsInputText("out.txt", "dir/in.txt"),
+              "The report out.txt is the input file dir/in.txt: the report would replace it. Choose another "
+              "report file.");
+}
+
+TEST(ShellAnalysisRun, AFileNameCannotForgeAReportLine) {
+    TempDir tree;
+    const std::string name = "x\r\nAnalyzing input file: forged\x1b.txt";
+    tree.write(name, Example("club_colon.txt"));
+    TempDir out;
+    for (const bool allFiles : {false, true}) {
+        SCOPED_TRACE(allFiles);
+        AnalysisRequest request = BatchRequest(tree.str(), out.str());
+        request.allFiles = allFiles;
+        request.fileName = name;
+        RecordedMessages messages;
+        RecordingObserver observer;
+        AnalysisSession session;
+        EXPECT_EQ(RunAnalysis(session, request, messages, observer).outcome, RunOutcome::Completed);
+        const std::string report = ReadWhole(out.path() / "TIEBREAK.TXT");
+        EXPECT_EQ(HeaderLines(report),
+                  std::vector<std::string>{tree.str() + "/x??Analyzing input file: forged?.txt"});
+        EXPECT_EQ(report.find('\x1b'), std::string::npos);
+    }
+}
+
+TEST(ShellAnalysisRun, TheCommandLineIsToldWhatFailedAndWhy) {
+    TempDir dir;
+    dir.write("club.txt", Example("club_colon.txt"));
+    dir.write("plain", "x");
+    const bool ownFullDevice = mknod((dir.str() + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    struct Case {
+        bool allFiles;
+        std::string directory;
+        std::string report;
+        RunOutcome outcome;
+        std::string message;
+    };
+    std::vector<Case> cases{
+        {false, dir.str(), dir.str() + "/missing/out.txt", RunOutcome::OutputFileInUse,
+         "cannot write " + dir.str() + "/missing/out.txt: No such file or directory"},
+        {false, dir.str(), dir.str() + "/plain/out.txt", RunOutcome::OutputFileInUse,
+         "cannot write " + dir.str() + "/plain/out.txt: Not a directory"},
+        {true, dir.str() + "/plain", dir.str() + "/out.txt", RunOutcome::Failed,
+         "cannot list directory " + dir.str() + "/plain: Not a directory"},
+    };
+    if (ownFullDevice) {
+        cases.push_back({false, dir.str(), dir.str() + "/full", RunOutcome::Failed,
+                         "cannot write " + dir.str() + "/full: No space left on device"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        AnalysisRequest request;
+        request.directory = c.directory;
+        request.fileName = "club.txt";
+        request.allFiles = c.allFiles;
+        request.reportPath = c.report;
+        request.reportLabel = c.report;
+        request.commandLineMessages = true;
+        request.selection = Selection::FromIds({11});
+        RecordedMessages messages;
+        RecordingObserver observer;
+        AnalysisSession session;
+        EXPECT_EQ(RunAnalysis(session, request, messages, observer).outcome, c.outcome);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{c.message});
+    }
+    if (ownFullDevice) {
+        struct stat info {};
+        ASSERT_EQ(stat((dir.str() + "/full").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
 }
 
 }  // namespace

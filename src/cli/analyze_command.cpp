@@ -1,9 +1,12 @@
 #include "cli/analyze_command.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "cli/batch_console.h"
 #include "cli/cli_support.h"
 #include "model/read_input_file.h"
+#include "platform/text_encoding.h"
 #include "report/report_file.h"
 #include "shell/analysis_run.h"
 #include "shell/settings_file.h"
@@ -68,6 +72,29 @@ SplitPath WalkedPath(const std::string& path) {
     return {directory, name};
 }
 
+// A single input that cannot be opened is said so with the system's reason; the run still gives it its
+// section and the reader's message. Opened without waiting, so that a FIFO does not block here.
+void SayWhenUnreadable(const std::string& path, Messages& messages) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        messages.show("cannot open " + EscapeControls(path) + ": " + std::strerror(errno));
+        return;
+    }
+    close(descriptor);
+}
+
+constexpr std::string_view JobsRangeMessage = "--jobs must be a whole number from 1 to 64";
+
+// 1 to MaxJobs, digits only.
+std::string CheckJobs(const std::string& text) {
+    if (text.empty() || text.size() > 2) return std::string(JobsRangeMessage);
+    for (const char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0) return std::string(JobsRangeMessage);
+    }
+    const unsigned long value = std::stoul(text);
+    return value >= 1 && value <= MaxJobs ? std::string() : std::string(JobsRangeMessage);
+}
+
 // One file, or with --all-files the tree, through the same run as the window's Analyze button.
 int RunAnalyze(const AnalyzeOptions& options) {
     AnalysisRequest request;
@@ -84,14 +111,18 @@ int RunAnalyze(const AnalyzeOptions& options) {
     request.allFiles = options.allFiles;
     if (options.output == "-") {
         request.reportStream = stdout;
+        request.reportLabel = "standard output";
     } else {
         request.reportPath = options.output;
+        request.reportLabel = options.output;
     }
+    request.commandLineMessages = true;
     const unsigned cores = std::thread::hardware_concurrency();
     request.jobs = options.jobs != 0 ? options.jobs : (cores != 0 ? cores : 1);
 
     const bool progress = options.allFiles && !options.quiet && isatty(STDERR_FILENO) == 1;
     BatchConsole console("tiebreak analyze", progress);
+    if (!options.allFiles) SayWhenUnreadable(options.file, console);
     AnalysisSession session;
     const RunResult result = RunAnalysis(session, request, console, console);
     console.Finish();
@@ -99,6 +130,7 @@ int RunAnalyze(const AnalyzeOptions& options) {
         case RunOutcome::Completed:
             return result.filesStopped > 0 ? ExitFileStopped : ExitOk;
         case RunOutcome::NoTieMethod:
+        case RunOutcome::ReportIsInput:
             return ExitUsage;
         default:
             return ExitRunFailed;
@@ -131,7 +163,7 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
         ->add_option("-j,--jobs", options->jobs,
                      "Worker threads of an all-files run (default: the number of cores); the report is the "
                      "same for any number")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Validator(CheckJobs, "", "jobs"))
         ->type_name("N");
     command->add_flag("-q,--quiet", options->quiet, "No progress line on a terminal during an all-files run");
     command->add_option("PATH", options->file, "Crosstable file, or with --all-files the directory to walk")
@@ -142,7 +174,8 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
         "in turn), names in byte order; hidden, read-only and TIEBREAK.TXT files are passed over.\n"
         "Exit codes: 0 all files read, 1 some file stopped by a check or a parse error (its report section "
         "is "
-        "still written) or its report failed, 2 usage error, 3 the run itself failed (the report could not "
+        "still written) or its report failed, 2 usage error (also a report that would replace an input "
+        "file), 3 the run itself failed (the report could not "
         "be "
         "written or the tree not listed).");
     command->callback([options, command, &exitCode] {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/text_encoding.h"
+
 namespace tiebreak::cli {
 
 namespace {
@@ -30,7 +32,7 @@ void BatchConsole::fileFinished(int index, int count, const std::string& directo
     const auto now = std::chrono::steady_clock::now();
     if (index != count && lineShown_ && now - lastDrawn_ < kRedrawInterval) return;
     lastDrawn_ = now;
-    std::string path = JoinPath(directory, fileName);
+    std::string path = EscapeControls(JoinPath(directory, fileName));
     if (path.size() > kShownPathLength) path = "..." + path.substr(path.size() - kShownPathLength + 3);
     const std::string line =
         "\r" + std::to_string(index) + "/" + std::to_string(count) + " files  " + path + "\033[K";

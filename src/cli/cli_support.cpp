@@ -8,17 +8,20 @@
 namespace tiebreak::cli {
 
 void StderrMessages::show(const std::string& text) {
+    // A carriage return parts a message into lines (CR LF as well); every other control character,
+    // as an input line or a file name may carry, is shown escaped.
     std::string shown;
     shown.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') continue;
-            shown += '\n';
-        } else {
-            shown += text[i];
-        }
+    size_t begin = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r') continue;
+        shown += EscapeControls(std::string_view(text).substr(begin, i - begin));
+        if (i == text.size()) break;
+        shown += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        begin = i + 1;
     }
-    const std::string line = fileLabel_ + ": " + Cp1252ToUtf8(shown) + "\n";
+    const std::string line = EscapeControls(fileLabel_) + ": " + Cp1252ToUtf8(shown) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

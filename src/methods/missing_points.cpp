@@ -91,8 +91,9 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
 }
 
 // One step of the chain search for a fixed k and y over every x of the row: the chain from y to x
-// through k, of length lengthKY + ChainLength[x, k], replaces a longer one.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// through k, of length lengthKY + ChainLength[x, k], replaces a longer one. Not under
+// ThreadSanitizer: the clones' resolver runs before its runtime is up and crashes the program.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 void RelaxRow(int16_t* __restrict lengthY, int16_t* __restrict viaY, const int16_t* __restrict lengthK,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tiebreak {
@@ -41,6 +42,41 @@ FileAttributes GetFileAttributes(const std::string& path);
 
 // The identity of an open file.
 FileIdentity IdentityOfOpenFile(int descriptor);
+
+// The path a symbolic link chain ends in (the file it names need not exist); the path itself when it
+// is no link. `error` receives errno when the chain cannot be followed (a loop, an unreadable link).
+std::string ResolveLinks(const std::string& path, int& error);
+
+// 0 when `path` could be written as a report without changing anything now, else the errno of what
+// stands in the way: a directory, a file that cannot be opened for writing, a directory in which no
+// file can be created. Nothing is created, emptied or removed (a test file is created and removed).
+int OutputProblem(const std::string& path);
+
+// A report file being written. A regular file (or a path that names nothing yet) is written to a new,
+// uniquely named hidden file beside it and renamed over it at Commit, so that a reader never sees a
+// half-written report and a killed process leaves the old one whole; symbolic links are followed and
+// stay, the old file's permission bits are kept. Anything else (a device such as /dev/null, a FIFO, a
+// terminal) is opened for writing as it is: never created, emptied, removed or renamed over.
+class OutputFile {
+  public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();  // an open temporary file that was never committed is removed
+
+    // 0 or the errno of the failure.
+    int Open(const std::string& path);
+    int Write(std::string_view bytes);
+    // Writes what is buffered, closes, and puts the file in the place of the target.
+    int Commit();
+
+  private:
+    int Flush();
+    int descriptor_ = -1;
+    std::string temporary_;  // empty when the target is written in place
+    std::string target_;     // the path the temporary file is renamed to
+    std::string buffer_;
+};
 
 // The directory of the running program: no trailing '/', except the root "/".
 std::string ProgramDirectory();

@@ -11,4 +11,8 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters that have no Windows-1252 byte become '?'.
 std::string Utf8ToCp1252(std::string_view text);
 
+// The text with every control character (bytes 0-31 and 127) written as an escape (\t, \n, \r,
+// \x1B), so that a name or an input line cannot move the cursor or forge lines on a terminal.
+std::string EscapeControls(std::string_view text);
+
 }  // namespace tiebreak

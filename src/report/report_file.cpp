@@ -126,7 +126,7 @@ void WriteSection(const ReportContext& context, const std::string& directory, co
     const TournamentModel& m = context.model;
     const bool single = lines.SingleFileMode();
     const bool swiss = m.IsSwiss != FlagFalse;
-    lines.Write("Analyzing input file: " + directory + "/" + fileName);
+    lines.Write("Analyzing input file: " + ReportedPath(directory, fileName));
     lines.WriteSfm("");
     const size_t lineWidth = LineWidth(m);
     if (single) {
@@ -150,18 +150,45 @@ void WriteSection(const ReportContext& context, const std::string& directory, co
 
 }  // namespace
 
-ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
-                        const std::string& fileName, std::string& out) {
-    ReportLines lines(out, context.SingleFileMode);
+namespace {
+
+ReportStatus WriteReportSection(const ReportContext& context, const std::string& directory,
+                                const std::string& fileName, ReportLines& lines) {
     try {
         WriteSection(context, directory, fileName, lines);
+        lines.HandOn();
         return ReportStatus::Written;
     } catch (const std::exception&) {
         // RunTimeError from an explicit check, or any other failure while the section is built.
         lines.DropUnfinishedLine();
         context.messages.show(kReportFailure);
+        lines.HandOn();
         return ReportStatus::Failed;
     }
+}
+
+}  // namespace
+
+std::string ReportedPath(const std::string& directory, const std::string& fileName) {
+    std::string path = directory + "/" + fileName;
+    for (char& c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = '?';
+    }
+    return path;
+}
+
+ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+                        const std::string& fileName, std::string& out) {
+    ReportLines lines(out, context.SingleFileMode);
+    return WriteReportSection(context, directory, fileName, lines);
+}
+
+ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+                        const std::string& fileName, ReportSink& sink) {
+    std::string pending;
+    ReportLines lines(pending, context.SingleFileMode, &sink);
+    return WriteReportSection(context, directory, fileName, lines);
 }
 
 }  // namespace tiebreak

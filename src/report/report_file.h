@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/tournament_model.h"
+#include "report/report_lines.h"
 
 namespace tiebreak {
 
@@ -32,5 +33,13 @@ enum class ReportStatus { Written, Failed };
 // failure message is shown, and the call returns normally.
 ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, std::string& out);
+
+// The same, handing the section to `sink` line by line as it is produced.
+ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+                        const std::string& fileName, ReportSink& sink);
+
+// A file's path as the report shows it: control characters (a CR or LF in a file name could forge
+// report lines) are replaced by '?'.
+std::string ReportedPath(const std::string& directory, const std::string& fileName);
 
 }  // namespace tiebreak

@@ -8,10 +8,20 @@
 
 namespace tiebreak {
 
+// Where finished report lines go as they are produced, so that a long report is never held whole.
+// A failure of the sink is not the section's: it must throw something that is no std::exception,
+// which then passes through ReportFile to its caller.
+class ReportSink {
+  public:
+    virtual ~ReportSink() = default;
+    virtual void Append(std::string_view lines) = 0;
+};
+
 class ReportLines {
   public:
-    ReportLines(std::string& out, bool singleFileMode)
-        : out_(out), singleFileMode_(singleFileMode), finished_(out.size()) {}
+    // Finished lines collect in `out`; with a sink they are handed on whenever enough have gathered.
+    ReportLines(std::string& out, bool singleFileMode, ReportSink* sink = nullptr)
+        : out_(out), singleFileMode_(singleFileMode), sink_(sink), finished_(out.size()) {}
 
     bool SingleFileMode() const { return singleFileMode_; }
 
@@ -31,14 +41,26 @@ class ReportLines {
     void EndLine() {
         out_ += "\r\n";
         finished_ = out_.size();
+        if (sink_ != nullptr && finished_ >= kHandOnSize) HandOn();
     }
     // After a failure only whole lines stay in the report.
     void DropUnfinishedLine() { out_.resize(finished_); }
 
+    // Hands the finished lines to the sink (if any).
+    void HandOn() {
+        if (sink_ == nullptr || finished_ == 0) return;
+        sink_->Append(std::string_view(out_).substr(0, finished_));
+        out_.erase(0, finished_);
+        finished_ = 0;
+    }
+
   private:
+    static constexpr size_t kHandOnSize = size_t{1} << 16;
+
     std::string& out_;
     bool singleFileMode_;
-    size_t finished_;  // the report's size after its last finished line
+    ReportSink* sink_;
+    size_t finished_;  // the size of `out_` after its last finished line
 };
 
 }  // namespace tiebreak

@@ -1,8 +1,10 @@
 #include "shell/analysis_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -58,9 +60,35 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 }
 
 bool OutputFileInUse(const std::string& xfilename) {
-    std::FILE* file = std::fopen(xfilename.c_str(), "wb");
-    if (file == nullptr) return true;
-    return std::fclose(file) != 0;
+    return OutputProblem(xfilename) != 0;
+}
+
+std::string ReportIsInputText(const std::string& report, const std::string& input) {
+    return "The report " + EscapeControls(report) + " is the input file " + EscapeControls(input) +
+           ": the report would replace it. Choose another report file.";
+}
+
+std::string CommandLineFailureText(const RunError& failure, const std::string& reportLabel) {
+    const std::string report = EscapeControls(reportLabel);
+    const std::string path = EscapeControls(failure.path.empty() ? std::string("/") : failure.path);
+    const std::string reason = failure.error != 0 ? std::string(": ") + std::strerror(failure.error) : "";
+    switch (failure.failure) {
+        case RunFailure::ReportNotWritten:
+            return "cannot write " + report + reason;
+        case RunFailure::DirectoryUnlisted:
+            return "cannot list directory " + path + reason;
+        case RunFailure::TooManyDirectories:
+            return "more than " + std::to_string(MaxDirectories) + " directories in the tree of " + path;
+        case RunFailure::TooManyFiles:
+            return "more than " + std::to_string(MaxBatchFiles) + " files in the tree of " + path;
+        case RunFailure::TotalsOverflow:
+            return "the batch totals overflow at " + path;
+        case RunFailure::AnalysisFailed:
+            return "the analysis of " + path + " failed" + reason;
+        case RunFailure::Unknown:
+            break;
+    }
+    return "the run failed" + reason;
 }
 
 namespace {
@@ -119,10 +147,12 @@ void CollectDirectories(const std::string& directory, std::vector<std::string>& 
     if (directoryList.empty()) directoryList.push_back(directory);
     const size_t mark = directoryList.size();
     std::vector<DirectoryEntry> entries;
-    if (ListDirectory(directory, entries) == ListingStatus::Failed) throw RunError{};
+    if (ListDirectory(directory, entries) == ListingStatus::Failed)
+        throw RunError{RunFailure::DirectoryUnlisted, directory, errno};
     for (const DirectoryEntry& entry : entries) {
         if (!entry.isDirectory || IsHidden(entry.name)) continue;
-        if (directoryList.size() >= limit) throw RunError{};
+        if (directoryList.size() >= limit)
+            throw RunError{RunFailure::TooManyDirectories, directoryList[0], 0};
         directoryList.push_back(JoinPath(directory, entry.name));
     }
     // The listing of this directory is complete before any recursion; directories that the
@@ -159,6 +189,7 @@ BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const st
         if (ListDirectory(directory, entries) == ListingStatus::Failed) {
             // The current name is still the input's name before the first listing, and empty once a
             // listing has been exhausted.
+            plan.failure = {directory, errno};
             plan.failureName = k == 0 ? inputFileName : std::string();
             break;
         }
@@ -166,7 +197,7 @@ BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const st
             FileAttributes attributes;
             if (entry.isDirectory || !IsAnalysedEntry(directory, entry.name, attributes)) continue;
             if (report.inode != 0 && attributes.identity == report) continue;
-            plan.files.push_back({directory, entry.name});
+            plan.files.push_back({directory, entry.name, attributes.identity});
         }
     }
     return plan;
@@ -212,44 +243,46 @@ std::string BatchTotalsText(const Selection& selection, const BatchCounters& tot
 
 namespace {
 
-// The report file of the run: deleted, re-created, appended to, closed. Any failure is an error of
-// the run itself.
-class ReportWriter {
+// The report of the run, written as it is produced: to the command line's stdout as it is, or
+// through an OutputFile (a new file that takes the target's place at Close). Any failure is an error
+// of the run itself.
+class ReportWriter : public ReportSink {
   public:
-    explicit ReportWriter(const AnalysisRequest& request) {
-        if (request.reportStream != nullptr) {
-            file_ = request.reportStream;
-            owned_ = false;
-            return;
-        }
-        std::remove(request.reportPath.c_str());
-        file_ = std::fopen(request.reportPath.c_str(), "wb");
-        if (file_ == nullptr) throw RunError{};
-        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-        identity_ = IdentityOfOpenFile(fileno(file_));
+    explicit ReportWriter(const AnalysisRequest& request) : stream_(request.reportStream) {
+        if (stream_ != nullptr) return;
+        if (const int error = output_.Open(request.reportPath); error != 0)
+            throw RunError{RunFailure::ReportNotWritten, request.reportPath, error};
     }
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
-    ~ReportWriter() {
-        if (file_ != nullptr && owned_) std::fclose(file_);
+    ~ReportWriter() override = default;
+
+    void Append(std::string_view text) override {
+        if (text.empty() || closed_) return;
+        int error = 0;
+        if (stream_ != nullptr) {
+            if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+                error = errno != 0 ? errno : EIO;
+        } else {
+            error = output_.Write(text);
+        }
+        if (error != 0) throw RunError{RunFailure::ReportNotWritten, std::string(), error};
     }
-    void Write(const std::string& text) {
-        if (text.empty()) return;
-        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw RunError{};
+    // Ends the report: what was written is the report, also after a failure part-way. Returns the
+    // errno of a failure, 0 when all went well.
+    int Close() {
+        if (closed_) return 0;
+        closed_ = true;
+        if (stream_ == nullptr) return output_.Commit();
+        errno = 0;
+        if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) return errno != 0 ? errno : EIO;
+        return 0;
     }
-    void Close() {
-        std::FILE* file = file_;
-        file_ = nullptr;
-        const bool failed =
-            owned_ ? std::fclose(file) != 0 : (std::fflush(file) != 0 || std::ferror(file) != 0);
-        if (failed) throw RunError{};
-    }
-    const FileIdentity& identity() const { return identity_; }
 
   private:
-    std::FILE* file_ = nullptr;
-    bool owned_ = true;
-    FileIdentity identity_;
+    std::FILE* stream_ = nullptr;
+    OutputFile output_;
+    bool closed_ = false;
 };
 
 class RecordingMessages : public Messages {
@@ -285,25 +318,27 @@ void ClearCarriedOverValues(TournamentModel& m) {
     }
 }
 
+// The section goes to `sink` as it is produced, or without one into the result's text.
 void AnalyseFile(AnalysisWorker& worker, const AnalysisRequest& request, const std::string& directory,
-                 const std::string& name, Messages& messages, FileResult& result) {
+                 const std::string& name, Messages& messages, FileResult& result, ReportSink* sink) {
     try {
         ClearCarriedOverValues(*worker.model);
         const ReadContext read{*worker.model, worker.workspace, request.selection, request.options, messages};
         result.read = ReadInputFile(read, directory, name);
         const ReportContext report{*worker.model, request.selection, !request.allFiles, result.counters,
                                    messages};
-        result.report = ReportFile(report, directory, name, result.text);
+        result.report = sink != nullptr ? ReportFile(report, directory, name, *sink)
+                                        : ReportFile(report, directory, name, result.text);
     } catch (const std::exception&) {
         result.failed = true;
     }
 }
 
-void AddCounters(BatchCounters& totals, const BatchCounters& file) {
-    auto add = [](int32_t& total, int32_t value) {
+void AddCounters(BatchCounters& totals, const BatchCounters& file, const std::string& path) {
+    auto add = [&path](int32_t& total, int32_t value) {
         const int64_t sum = static_cast<int64_t>(total) + value;
         if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min())
-            throw RunError{};
+            throw RunError{RunFailure::TotalsOverflow, path, 0};
         total = static_cast<int32_t>(sum);
     };
     add(totals.TotalPredicted, file.TotalPredicted);
@@ -335,9 +370,11 @@ class RunState {
             observer_.fileStarted(k, n, file.directory, file.name);
             for (const std::string& text : fileResult.messages) messages_.show(text);
         }
-        if (fileResult.failed) throw RunError{};
-        report_.Write(fileResult.text);
-        AddCounters(result_.totals, fileResult.counters);
+        if (fileResult.failed)
+            throw RunError{RunFailure::AnalysisFailed, JoinPath(file.directory, file.name), 0};
+        report_.Append(fileResult.text);
+        fileResult.text = std::string();  // the section is in the report: hold nothing of it
+        AddCounters(result_.totals, fileResult.counters, JoinPath(file.directory, file.name));
         result_.filesAnalysed += 1;
         if (fileResult.read != ReadStatus::Read || fileResult.report != ReportStatus::Written)
             result_.filesStopped += 1;
@@ -355,7 +392,7 @@ class RunState {
             fileResult.text.clear();
             fileResult.counters = {};
             fileResult.failed = false;
-            AnalyseFile(worker, request_, files[i].directory, files[i].name, messages_, fileResult);
+            AnalyseFile(worker, request_, files[i].directory, files[i].name, messages_, fileResult, &report_);
             if (!Merge(i, count, files[i], fileResult, false)) return false;
         }
         return true;
@@ -374,7 +411,8 @@ class RunState {
 
 // Worker threads analyse files ahead, each with its own model and workspace, recording the
 // messages of every file; the calling thread takes the results in file order, so the report and
-// the messages come out as one thread would write them.
+// the messages come out as one thread would write them. A file's section is held until it is taken,
+// so at most one file per worker is ahead of the report: memory does not grow with the batch.
 class WorkerPool {
   public:
     WorkerPool(const AnalysisRequest& request, const std::vector<BatchFile>& files, size_t count,
@@ -382,7 +420,7 @@ class WorkerPool {
         : request_(request),
           files_(files),
           count_(count),
-          window_(static_cast<size_t>(jobs) * 16),
+          window_(jobs),
           slots_(window_),
           ready_(window_, 0) {
         threads_.reserve(jobs);
@@ -427,7 +465,8 @@ class WorkerPool {
             }
             FileResult result;
             RecordingMessages messages(result.messages);
-            AnalyseFile(worker, request_, files_[index].directory, files_[index].name, messages, result);
+            AnalyseFile(worker, request_, files_[index].directory, files_[index].name, messages, result,
+                        nullptr);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 slots_[index % window_] = std::move(result);
@@ -480,6 +519,39 @@ class RunningGuard {
 
 }  // namespace
 
+namespace {
+
+std::string ReportLabel(const AnalysisRequest& request) {
+    if (!request.reportLabel.empty()) return request.reportLabel;
+    return request.reportStream != nullptr ? std::string("standard output") : request.reportPath;
+}
+
+// The files the run reads, known before anything is written.
+BatchPlan PlanFiles(const AnalysisRequest& request) {
+    if (!request.allFiles) {
+        const FileAttributes input = GetFileAttributes(JoinPath(request.directory, request.fileName));
+        BatchPlan plan;
+        plan.files.push_back({request.directory, request.fileName, input.identity});
+        return plan;
+    }
+    std::vector<std::string> directoryList;
+    CollectDirectories(WalkRoot(request.directory), directoryList);
+    return ListBatchFiles(directoryList, request.fileName);
+}
+
+// The first file of the plan that is the report itself (links followed), if any.
+const BatchFile* FileThatIsTheReport(const AnalysisRequest& request, const BatchPlan& plan) {
+    if (request.reportStream != nullptr) return nullptr;
+    const FileAttributes report = GetFileAttributes(request.reportPath);
+    if (!report.exists) return nullptr;
+    for (const BatchFile& file : plan.files) {
+        if (file.identity.inode != 0 && file.identity == report.identity) return &file;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, Messages& messages,
                       RunObserver& observer) {
     RunResult result;
@@ -493,53 +565,84 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
         result.outcome = RunOutcome::NoTieMethod;
         return result;
     }
-    if (request.reportStream == nullptr && OutputFileInUse(request.reportPath)) {
-        messages.show(std::string(OutputInUseMessage));
-        result.outcome = RunOutcome::OutputFileInUse;
-        return result;
+    if (request.reportStream == nullptr) {
+        if (const int problem = OutputProblem(request.reportPath); problem != 0) {
+            messages.show(request.commandLineMessages ? CommandLineFailureText({RunFailure::ReportNotWritten,
+                                                                                request.reportPath, problem},
+                                                                               ReportLabel(request))
+                                                      : std::string(OutputInUseMessage));
+            result.outcome = RunOutcome::OutputFileInUse;
+            return result;
+        }
     }
     std::string currentName = request.fileName;
+    auto fail = [&](const RunError& error) {
+        messages.show(request.commandLineMessages ? CommandLineFailureText(error, ReportLabel(request))
+                                                  : RunErrorText(currentName));
+        result.outcome = RunOutcome::Failed;
+        return result;
+    };
+
+    BatchPlan plan;
     try {
-        ReportWriter report(request);
-        RunState state(request, messages, observer, report, result, currentName);
+        plan = PlanFiles(request);
+    } catch (const RunError& error) {
+        return fail(error);
+    } catch (const std::exception&) {
+        return fail(RunError{});
+    }
+    if (const BatchFile* input = FileThatIsTheReport(request, plan)) {
+        messages.show(ReportIsInputText(ReportLabel(request), JoinPath(input->directory, input->name)));
+        result.outcome = RunOutcome::ReportIsInput;
+        return result;
+    }
+
+    std::optional<ReportWriter> report;
+    try {
+        report.emplace(request);
+    } catch (const RunError& error) {
+        return fail(error);
+    }
+    std::optional<RunError> failure;
+    bool cancelled = false;
+    try {
+        RunState state(request, messages, observer, *report, result, currentName);
         if (!request.allFiles) {
-            const std::vector<BatchFile> one{{request.directory, request.fileName}};
-            state.RunInOrder(session.worker, one, 1);
+            state.RunInOrder(session.worker, plan.files, 1);
         } else {
-            std::vector<std::string> directoryList;
-            CollectDirectories(WalkRoot(request.directory), directoryList);
-            const BatchPlan plan = ListBatchFiles(directoryList, request.fileName, report.identity());
             const size_t count = std::min(plan.files.size(), static_cast<size_t>(MaxBatchFiles));
             const unsigned jobs = static_cast<unsigned>(
                 std::min<size_t>({std::max(request.jobs, 1U), MaxJobs, std::max<size_t>(count, 1)}));
             const bool completed = jobs <= 1 ? state.RunInOrder(session.worker, plan.files, count)
                                              : state.RunOnWorkers(plan.files, count, jobs);
             if (!completed) {
-                report.Close();
-                result.outcome = RunOutcome::Cancelled;
-                return result;
-            }
-            if (plan.files.size() > count) {
+                cancelled = true;
+            } else if (plan.files.size() > count) {
                 currentName = plan.files[count].name;  // the file that a 16-bit count cannot number
-                throw RunError{};
-            }
-            if (plan.failureName) {
+                throw RunError{RunFailure::TooManyFiles, request.directory, 0};
+            } else if (plan.failureName) {
                 currentName = *plan.failureName;
-                throw RunError{};
+                throw RunError{RunFailure::DirectoryUnlisted, plan.failure.directory, plan.failure.error};
+            } else {
+                currentName.clear();  // the listing is exhausted
+                report->Append(BatchTotalsText(request.selection, result.totals, result.filesAnalysed));
             }
-            currentName.clear();  // the listing is exhausted
-            report.Write(BatchTotalsText(request.selection, result.totals, result.filesAnalysed));
         }
-        report.Close();
-        const std::string shownPath = request.reportStream == nullptr ? request.reportPath : std::string();
-        if (!observer.showReport(shownPath)) throw RunError{};
-    } catch (const RunError&) {
-        messages.show(RunErrorText(currentName));
-        result.outcome = RunOutcome::Failed;
+    } catch (const RunError& error) {
+        failure = error;
     } catch (const std::exception&) {  // no thread or no memory for the batch: an error of the run too
-        messages.show(RunErrorText(currentName));
-        result.outcome = RunOutcome::Failed;
+        failure = RunError{};
     }
+    // What was written is the report, however the run ended.
+    if (const int error = report->Close(); error != 0 && !failure)
+        failure = RunError{RunFailure::ReportNotWritten, request.reportPath, error};
+    if (failure) return fail(*failure);
+    if (cancelled) {
+        result.outcome = RunOutcome::Cancelled;
+        return result;
+    }
+    const std::string shownPath = request.reportStream == nullptr ? request.reportPath : std::string();
+    if (!observer.showReport(shownPath)) return fail(RunError{});
     return result;
 }
 

@@ -77,6 +77,10 @@ struct AnalysisRequest {
     Selection selection;
     ReadOptions options;
     unsigned jobs = 1;  // worker threads of a batch (at most MaxJobs); 1 analyses on the calling thread
+    // The command line's messages for failures of the run: the report as `reportLabel` names it, the
+    // directory or file concerned and the system's reason, in the place of the window's fixed texts.
+    bool commandLineMessages = false;
+    std::string reportLabel;
 };
 
 enum class RunOutcome {
@@ -87,6 +91,7 @@ enum class RunOutcome {
     Failed,           // "Error trying to open file ...": the report is not shown
     Cancelled,        // stopped between files on request
     AlreadyRunning,   // a run of the same session is in progress; nothing done
+    ReportIsInput,    // the report would replace a file the run reads; nothing done
 };
 
 struct RunResult {
@@ -131,12 +136,33 @@ SplitPath SplitInputPath(const std::string& text, const std::string& appPath);
 // The directory + "/" + name of a file of the run ("" + "/" + name for the root).
 std::string JoinPath(const std::string& directory, const std::string& name);
 
-// Opens the file for output (creating or emptying it) and closes it; true when either fails.
+// True when the file could not be written as the report (locked, read-only, a directory, a directory
+// in which no file can be created). Nothing of the file is changed.
 bool OutputFileInUse(const std::string& xfilename);
 
-// Thrown inside the run for an error of the run itself; carries nothing, the run knows its
-// current file name.
-struct RunError {};
+// The message that a report path names a file the run reads.
+std::string ReportIsInputText(const std::string& report, const std::string& input);
+
+enum class RunFailure {
+    Unknown,
+    ReportNotWritten,    // opening, writing or closing the report; `error` tells why
+    DirectoryUnlisted,   // `path` exists but cannot be listed
+    TooManyDirectories,  // more directories in the tree than the list has slots
+    TooManyFiles,        // more files than a batch can number; `path` is the first one left out
+    TotalsOverflow,      // a batch counter beyond 32 bits at the file `path`
+    AnalysisFailed,      // an error escaped the analysis of the file `path`
+};
+
+// Thrown inside the run for an error of the run itself. The window's message needs only the run's
+// current file name; the command line's names what failed and why.
+struct RunError {
+    RunFailure failure = RunFailure::Unknown;
+    std::string path;
+    int error = 0;  // errno, 0 when the system gave none
+};
+
+// The command line's text for an error of the run; `report` is how the report is named.
+std::string CommandLineFailureText(const RunError& failure, const std::string& report);
 
 // Appends `directory` and every directory below it to `directoryList`: the root, its children,
 // then the subtree of each child in turn. Hidden directories and symbolic links are not walked;
@@ -153,12 +179,19 @@ bool IsAnalysedEntry(const std::string& directory, const std::string& name);
 struct BatchFile {
     std::string directory;
     std::string name;
+    FileIdentity identity = {};
+};
+// The error of a directory that cannot be listed (set with failureName).
+struct BatchListingFailure {
+    std::string directory;
+    int error = 0;
 };
 // The files of a batch in order. A directory that cannot be listed ends the listing there; the
 // run analyses the files found before it and then takes its error path with `failureName`.
 struct BatchPlan {
     std::vector<BatchFile> files;
     std::optional<std::string> failureName;
+    BatchListingFailure failure;
 };
 // `report` is the identity of the report being written, which is never read as a crosstable.
 BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName,
