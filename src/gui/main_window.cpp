@@ -281,6 +281,8 @@ void MainWindow::AnalyzeClicked() {
     inputs.fileText = PathBytes(txtFile->text());
     inputs.allFiles = chkAllFiles->isChecked();
     inputs.appPath = PathBytes(setup_.appPath);
+    // Beside the program when its folder is writable, else in the user's data folder.
+    inputs.reportPath = ReportPathFor(inputs.appPath, environment_);
     if (const auto missing = MissingInputText(inputs.fileText, inputs.allFiles, inputs.appPath)) {
         messages_.show(*missing);
         SetRunning(false);
@@ -292,6 +294,9 @@ void MainWindow::AnalyzeClicked() {
     inputs.options.RoundsToCutText = ToBytes(txtRoundsToCut->text());
     inputs.options.UnplayedAsAverage = chkUnplayedAsAverage->isChecked();
     inputs.jobs = 1;
+    const std::string reportFolder = inputs.reportPath.substr(0, inputs.reportPath.rfind('/'));
+    if (reportFolder != inputs.appPath) MakeDirectories(reportFolder);
+    lastReportPath_ = PathText(inputs.reportPath);
     const RunResult result = tiebreak::AnalyzeClicked(session_, inputs, messages_, *this);
     QApplication::restoreOverrideCursor();
     SetRunning(false);
@@ -317,9 +322,8 @@ bool MainWindow::cancelRequested() {
 }
 
 bool MainWindow::showReport(const std::string& reportPath) {
-    lastReportPath_ = PathText(reportPath);
     const Viewers::Outcome shown = viewers_.ShowReport(settings_.EditorPath, reportPath);
-    for (const std::string& note : shown.notes) messages_.show(note);
+    for (const std::string& note : shown.notes) messages_.show(Utf8ToCp1252(note));
     return shown.started;
 }
 

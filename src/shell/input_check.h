@@ -9,7 +9,8 @@ namespace tiebreak {
 
 // The message for an input text whose file (or, for all files, whose folder) does not exist;
 // nothing when it exists, and nothing for an empty text or "click me!", which the run itself
-// answers. A bare name is looked for in `appPath`, as the run does.
+// answers. The message is in the messages' Windows-1252. A bare name is looked for in `appPath`, as the run
+// does.
 std::optional<std::string> MissingInputText(const std::string& fileText, bool allFiles,
                                             const std::string& appPath);
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/text_encoding.h"
+
 namespace tiebreak {
 
 namespace {
@@ -72,12 +74,8 @@ void CloseViewer(std::unique_ptr<ViewerProcess>& viewer) {
     viewer.reset();
 }
 
-std::string NoEditorText(const std::string& reportPath) {
-    return "No text editor was found. The report is in " + reportPath + ".";
-}
-
 std::string NoPdfViewerText(const std::string& manualPath) {
-    return "No PDF viewer was found. The manual is in " + manualPath + ".";
+    return "No PDF viewer was found. The manual is in " + Utf8ToCp1252(manualPath) + ".";
 }
 
 std::unique_ptr<ViewerProcess> Viewers::Start(const std::vector<std::string>& command) {

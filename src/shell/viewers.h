@@ -13,6 +13,7 @@
 #include "platform/key_store.h"
 #include "platform/viewer_process.h"
 #include "platform/xdg_places.h"
+#include "shell/analysis_run.h"
 
 namespace tiebreak {
 
@@ -21,7 +22,6 @@ inline constexpr std::string_view ManualFailedMessage =
     "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r";
 
 // The real causes, given on a second line after the fixed texts.
-std::string NoEditorText(const std::string& reportPath);
 std::string NoPdfViewerText(const std::string& manualPath);
 
 // Reads a value as text. False, with an empty result, when the key or the value is missing or

@@ -572,6 +572,22 @@ class MainWindowTest : public QObject {
         QVERIFY(messages_.shown.empty());
     }
 
+    void noEditorAnywhereSaysWhereTheReportIs() {
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
+        Program("vim");
+        DesktopEntry("vim.desktop", "Exec=vim %F\nTerminal=true\n");
+        auto w = Open();
+        w->txtFile->setText(dir_ + "/club.txt");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QVERIFY(processes_.log.empty());
+        QCOMPARE(messages_.shown,
+                 std::vector<std::string>{"Error trying to open file CLUB.TXT\nNo text editor was "
+                                          "found. The report is in " +
+                                          (dir_ + "/TIEBREAK.TXT").toStdString() + "."});
+        QVERIFY(ReadFile(dir_ + "/TIEBREAK.TXT").contains("club.txt"));
+        QCOMPARE(w->lblProgress->toolTip(), dir_ + "/TIEBREAK.TXT");
+    }
+
     void storedEditorThatIsGoneFallsBackWithANote() {
         QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
         const QString gedit = Program("gedit");
