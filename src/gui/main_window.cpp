@@ -188,7 +188,10 @@ void MainWindow::ApplyColours() {
     captionPalette.setColor(QPalette::WindowText, caption);
     frameOutputFiles->setPalette(captionPalette);
     lblInputFile->setPalette(captionPalette);
-    for (QWidget* child : frameOutputFiles->findChildren<QWidget*>()) child->setPalette(own);
+    // Set as explicit roles: a palette with nothing set of its own would take the frame's caption colour.
+    QPalette plain = own;
+    plain.setColor(QPalette::WindowText, own.color(QPalette::WindowText));
+    for (QWidget* child : frameOutputFiles->findChildren<QWidget*>()) child->setPalette(plain);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

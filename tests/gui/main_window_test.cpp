@@ -617,6 +617,18 @@ class MainWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtFile));
     }
 
+    void controlsInTheFrameKeepTheThemesTextColour() {
+        // The palette as the window gets it from the application, nothing set by hand.
+        auto w = Open();
+        const QColor text = QApplication::palette().color(QPalette::WindowText);
+        QVERIFY(w->frameOutputFiles->palette().color(QPalette::WindowText) != text);
+        for (QWidget* control :
+             {static_cast<QWidget*>(w->tiebreakBox(Buchholz)), static_cast<QWidget*>(w->chkAllFiles),
+              static_cast<QWidget*>(w->lblRoundsToCut)}) {
+            QCOMPARE(control->palette().color(QPalette::WindowText), text);
+        }
+    }
+
     void captionsStayReadableInLightAndDarkThemes() {
         struct Theme {
             QColor window;
