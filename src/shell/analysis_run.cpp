@@ -85,10 +85,30 @@ std::string CommandLineFailureText(const RunError& failure, const std::string& r
             return "the batch totals overflow at " + path;
         case RunFailure::AnalysisFailed:
             return "the analysis of " + path + " failed" + reason;
+        case RunFailure::ReportNotShown:
+            return "no text editor was found for " + path;
         case RunFailure::Unknown:
             break;
     }
     return "the run failed" + reason;
+}
+
+std::string NoEditorText(const std::string& reportPath) {
+    return "No text editor was found. The report is in " + Utf8ToCp1252(reportPath) + ".";
+}
+
+std::string WindowCauseLine(const RunError& failure) {
+    const std::string path = Utf8ToCp1252(failure.path.empty() ? std::string("/") : failure.path);
+    switch (failure.failure) {
+        case RunFailure::ReportNotWritten:
+        case RunFailure::DirectoryUnlisted:
+            if (failure.error == 0) return path;
+            return path + ": " + std::strerror(failure.error);
+        case RunFailure::ReportNotShown:
+            return NoEditorText(failure.path);
+        default:
+            return {};
+    }
 }
 
 namespace {
@@ -553,18 +573,21 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
     }
     if (request.reportStream == nullptr) {
         if (const int problem = OutputProblem(request.reportPath); problem != 0) {
-            messages.show(request.commandLineMessages ? CommandLineFailureText({RunFailure::ReportNotWritten,
-                                                                                request.reportPath, problem},
-                                                                               ReportLabel(request))
-                                                      : std::string(OutputInUseMessage));
+            const RunError notWritten{RunFailure::ReportNotWritten, request.reportPath, problem};
+            // The window's text names Excel; the second line gives the path and the system's reason.
+            messages.show(request.commandLineMessages
+                              ? CommandLineFailureText(notWritten, ReportLabel(request))
+                              : std::string(OutputInUseMessage) + "\n" + WindowCauseLine(notWritten));
             result.outcome = RunOutcome::OutputFileInUse;
             return result;
         }
     }
     std::string currentName = request.fileName;
     auto fail = [&](const RunError& error) {
+        const std::string cause = WindowCauseLine(error);
         messages.show(request.commandLineMessages ? CommandLineFailureText(error, ReportLabel(request))
-                                                  : RunErrorText(currentName));
+                      : cause.empty()             ? RunErrorText(currentName)
+                                                  : RunErrorText(currentName) + "\n" + cause);
         result.outcome = RunOutcome::Failed;
         return result;
     };
@@ -628,7 +651,7 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
         return result;
     }
     const std::string shownPath = request.reportStream == nullptr ? request.reportPath : std::string();
-    if (!observer.showReport(shownPath)) return fail(RunError{});
+    if (!observer.showReport(shownPath)) return fail(RunError{RunFailure::ReportNotShown, shownPath, 0});
     return result;
 }
 
@@ -650,7 +673,8 @@ RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, M
     request.directory = split.directory;
     request.fileName = split.fileName;
     request.allFiles = inputs.allFiles;
-    request.reportPath = JoinPath(appPath, std::string(ReportFileName));
+    request.reportPath =
+        inputs.reportPath.empty() ? JoinPath(appPath, std::string(ReportFileName)) : inputs.reportPath;
     request.selection = inputs.selection;
     request.options = inputs.options;
     request.jobs = inputs.jobs;

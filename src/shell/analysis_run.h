@@ -108,7 +108,8 @@ struct WindowInputs {
     bool allFiles = false;
     Selection selection;
     ReadOptions options;
-    std::string appPath;  // the program directory; empty: AppPath() at the start of the run
+    std::string appPath;     // the program directory; empty: AppPath() at the start of the run
+    std::string reportPath;  // where the report goes; empty: appPath + "/TIEBREAK.TXT"
     unsigned jobs = 1;
 };
 RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, Messages& messages,
@@ -151,6 +152,7 @@ enum class RunFailure {
     TooManyFiles,        // more files than a batch can number; `path` is the first one left out
     TotalsOverflow,      // a batch counter beyond 32 bits at the file `path`
     AnalysisFailed,      // an error escaped the analysis of the file `path`
+    ReportNotShown,      // no editor could be started for the report `path`
 };
 
 // Thrown inside the run for an error of the run itself. The window's message needs only the run's
@@ -163,6 +165,13 @@ struct RunError {
 
 // The command line's text for an error of the run; `report` is how the report is named.
 std::string CommandLineFailureText(const RunError& failure, const std::string& report);
+
+// The window's second line under its fixed text: the real cause where the fixed text cannot name it
+// (the path and the system's error, or that no editor was found); empty when the first line says it.
+std::string WindowCauseLine(const RunError& failure);
+
+// The line that tells a window user where the report is when no editor could show it.
+std::string NoEditorText(const std::string& reportPath);
 
 // Appends `directory` and every directory below it to `directoryList`: the root, its children,
 // then the subtree of each child in turn. Hidden directories and symbolic links are not walked;
