@@ -348,7 +348,7 @@ TEST(CombinedStandingTest, BatchCountersTakeAllFiveOrNone) {
     file.DirectPredictedCount = 30;
     file.DirectNotPredictedCount = 40;
     file.DrawCount = 50;
-    AddToBatchCounters(totals, file);
+    AddToBatchCounters(totals, BatchShare(file));
     EXPECT_EQ(totals.TotalPredicted, 11);
     EXPECT_EQ(totals.TotalNotPredicted, 22);
     EXPECT_EQ(totals.TotalDirectPredicted, 33);
@@ -356,7 +356,7 @@ TEST(CombinedStandingTest, BatchCountersTakeAllFiveOrNone) {
     EXPECT_EQ(totals.TotalDraws, 55);
 
     totals.TotalDraws = 2147483600;
-    EXPECT_THROW(AddToBatchCounters(totals, file), RunTimeError);
+    EXPECT_THROW(AddToBatchCounters(totals, BatchShare(file)), RunTimeError);
     EXPECT_EQ(totals.TotalPredicted, 11);
     EXPECT_EQ(totals.TotalDraws, 2147483600);
 }
@@ -370,12 +370,17 @@ TEST(ReportLinesTest, SingleFileLinesAndLinesBuiltInPlace) {
 
     ReportLines single(out, true);
     single.WriteSfm("single");
-    single.BeginLine() += "built ";
-    single.BeginLine() += "in place";
+    single.Append("built ");
+    single.Append("in place");
     single.EndLine();
-    single.BeginLine() += "unfinished when a failure came";
+    single.Append("ab");
+    single.PadLine(5);  // the unfinished line only, not what the buffer held before it
+    single.Append(1, '|');
+    single.PadLine(3);  // never cuts
+    single.EndLine();
+    single.Append("unfinished when a failure came");
     single.DropUnfinishedLine();
-    EXPECT_EQ(out, "earlier\r\nboth modes\r\nsingle\r\nbuilt in place\r\n");
+    EXPECT_EQ(out, "earlier\r\nboth modes\r\nsingle\r\nbuilt in place\r\nab   |\r\n");
 }
 
 }  // namespace

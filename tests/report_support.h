@@ -43,8 +43,12 @@ struct Analysis {
 
     std::string Report(const std::string& fixture, bool singleFileMode) {
         std::string out;
-        status = ReportFile(ReportContext{*model, selection, singleFileMode, counters, reportMessages},
-                            TIEBREAK_FIXTURES, fixture, out);
+        const ReportResult result =
+            ReportFile(ReportContext{*model, selection, singleFileMode, reportMessages}, TIEBREAK_FIXTURES,
+                       fixture, out);
+        status = result.status;
+        // As a batch does: the totals take what each file's section returns.
+        AddToBatchCounters(counters, result.counters);
         return out;
     }
 };

@@ -68,8 +68,8 @@ SplitPath WalkedPath(const std::string& path) {
         while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
         return {directory, std::string()};
     }
-    const auto [directory, name] = SplitInputPath(path);
-    return {directory, name};
+    const SplitPath split = SplitInputPath(path, ".");
+    return {split.directory, split.fileName};
 }
 
 // A single input that cannot be opened is said so with the system's reason; the run still gives it its
@@ -104,9 +104,9 @@ int RunAnalyze(const AnalyzeOptions& options) {
         request.directory = walked.directory;
         request.fileName = walked.fileName;
     } else {
-        const auto [directory, name] = SplitInputPath(options.file);
-        request.directory = directory;
-        request.fileName = name;
+        const SplitPath split = SplitInputPath(options.file, ".");
+        request.directory = split.directory;
+        request.fileName = split.fileName;
     }
     request.allFiles = options.allFiles;
     if (options.output == "-") {

@@ -49,11 +49,4 @@ Selection SelectionFromNames(const std::vector<std::string>& names) {
     return Selection::FromIds(ids);
 }
 
-std::pair<std::string, std::string> SplitInputPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    if (slash == 0) return {"", path.substr(1)};  // a file in the root: "" + "/" + name
-    return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
 }  // namespace tiebreak::cli

@@ -38,7 +38,4 @@ void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options);
 // The ordered selection from the -t values; throws CLI::ValidationError for an unknown name.
 Selection SelectionFromNames(const std::vector<std::string>& names);
 
-// Splits an input path at its last '/': the directory ('.' when there is none) and the name.
-std::pair<std::string, std::string> SplitInputPath(const std::string& path);
-
 }  // namespace tiebreak::cli

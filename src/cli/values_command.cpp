@@ -13,6 +13,7 @@
 #include "methods/catalogue.h"
 #include "model/read_input_file.h"
 #include "platform/text_encoding.h"
+#include "shell/analysis_run.h"
 
 namespace tiebreak::cli {
 
@@ -286,7 +287,9 @@ int RunValues(const ValuesOptions& options) {
     auto model = std::make_unique<TournamentModel>();
     auto workspace = std::make_unique<MethodWorkspace>();
     StderrMessages messages(options.file);
-    const auto [directory, name] = SplitInputPath(options.file);
+    const SplitPath split = SplitInputPath(options.file, ".");
+    const std::string& directory = split.directory;
+    const std::string& name = split.fileName;
     std::string problem;
     const ReadStatus status = ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages},
                                             directory, name, problem);

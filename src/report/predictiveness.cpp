@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "methods/catalogue.h"
-#include "report/combined_standing.h"
+#include "report/selected_tiebreaks.h"
+#include "report/statistics_lines.h"
 #include "report/text_format.h"
 
 namespace tiebreak {
@@ -177,15 +178,13 @@ class MethodPass {
     // Starts the line in the report itself: the pair, each side extended to its width.
     void BuildPairLine(int a, int b, std::string_view valueA, std::string_view valueB, size_t width1,
                        size_t width2) {
-        std::string& line = lines_.BeginLine();
-        const size_t start = line.size();
-        line += texts_.Left(a);
-        line += valueA;
-        PadRightInPlace(line, start + width1);
-        line += texts_.Right(b);
-        line += valueB;
-        PadRightInPlace(line, start + width2);
-        line += texts_.Name(b);
+        lines_.Append(texts_.Left(a));
+        lines_.Append(valueA);
+        lines_.PadLine(width1);
+        lines_.Append(texts_.Right(b));
+        lines_.Append(valueB);
+        lines_.PadLine(width2);
+        lines_.Append(texts_.Name(b));
     }
 
     // The values a pair line shows: the method's, or for the combined order the direct
@@ -208,9 +207,8 @@ class MethodPass {
 
     void AppendLabel(size_t blanks, std::string_view label) {
         if (!Combined()) return;
-        std::string& line = lines_.BeginLine();
-        line.append(blanks, ' ');
-        line += label;
+        lines_.Append(blanks, ' ');
+        lines_.Append(label);
     }
 
     void IndirectPass() {
@@ -268,18 +266,18 @@ class MethodPass {
         BuildIndirectLine(a, b, v);
         switch (verdict) {
             case Verdict::Unresolved:
-                lines_.BeginLine() += " (Unresolved)";
+                lines_.Append(" (Unresolved)");
                 AppendLabel(13, v.label);
                 break;
             case Verdict::NoResult:
-                lines_.BeginLine() += " (No result)";
+                lines_.Append(" (No result)");
                 break;
             case Verdict::Predicted:
-                lines_.BeginLine() += " (Predicted = 1)";
+                lines_.Append(" (Predicted = 1)");
                 AppendLabel(10, v.label);
                 break;
             case Verdict::NotPredicted:
-                lines_.BeginLine() += " (Not Predicted = 0)";
+                lines_.Append(" (Not Predicted = 0)");
                 AppendLabel(6, v.label);
                 break;
         }
@@ -327,17 +325,17 @@ class MethodPass {
         if (result == ResultDraw) ++counters_.DrawCount;
         if (!lines_.SingleFileMode()) return;
         BuildDirectLine(a, b, v);
-        if (result == ResultWin) lines_.BeginLine() += " 1-0 ";
-        if (result == ResultDraw) lines_.BeginLine() += " \xBD-\xBD ";
-        if (result == ResultLoss) lines_.BeginLine() += " 0-1 ";
+        if (result == ResultWin) lines_.Append(" 1-0 ");
+        if (result == ResultDraw) lines_.Append(" \xBD-\xBD ");
+        if (result == ResultLoss) lines_.Append(" 0-1 ");
         if (predicted) {
-            lines_.BeginLine() += " (Predicted = 1)";
+            lines_.Append(" (Predicted = 1)");
             AppendLabel(5, v.label);
         } else if (notPredicted) {
-            lines_.BeginLine() += " (Not Predicted = 0)";
+            lines_.Append(" (Not Predicted = 0)");
             AppendLabel(1, v.label);
         } else {
-            lines_.BeginLine() += " (Ignored)";
+            lines_.Append(" (Ignored)");
             AppendLabel(11, v.label);
         }
         lines_.EndLine();
@@ -352,14 +350,6 @@ class MethodPass {
     ValueTexts values_;
     PredictionCounters counters_;
 };
-
-std::string Percent(int64_t part, int64_t whole) {
-    return TrimmedNumber(static_cast<double>(part * 100) / static_cast<double>(whole));
-}
-
-std::string Count(int64_t n) {
-    return TrimmedNumber(static_cast<double>(n));
-}
 
 }  // namespace
 
@@ -399,13 +389,7 @@ void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLi
     }
     lines.WriteSfm("Head-to-head comparison");
 
-    std::string predicted =
-        "   Predicted (" + Count(p) + "/" + Count(p + n) + ") = " + Percent(p, p + n) + "%";
-    if (dp + dn > 0) {
-        PadRightInPlace(predicted, 60);
-        predicted +=
-            "Direct prediction: (" + Count(dp) + "/" + Count(dp + dn) + ") = " + Percent(dp, dp + dn) + "%";
-    }
+    const std::string predicted = PredictedLine(p, n, dp, dn);
     if (predictedLineInBothModes) {
         lines.Write(predicted);
     } else {
@@ -414,20 +398,18 @@ void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLi
     if (!lines.SingleFileMode()) return;
 
     std::string notPredicted =
-        "   Not Predicted (" + Count(n) + "/" + Count(p + n) + ") = " + Percent(n, p + n) + "%";
+        "   Not Predicted (" + CountText(n) + "/" + CountText(p + n) + ") = " + PercentText(n, p + n) + "%";
     if (dp + dn > 0) {
         PadRightInPlace(notPredicted, 60);
-        notPredicted +=
-            "Draw percentage last round: (" + Count(dr) + "/" + Count(dr + dp + dn) +
-            ") = " + StandardNumber(static_cast<double>(dr * 100) / static_cast<double>(dr + dp + dn)) + "%";
+        notPredicted += "Draw percentage last round: " + DrawShareText(dr, dp, dn);
     }
     lines.WriteSfm(notPredicted);
     if (u + r > 0) {
         const int64_t t = u + p + n + r;
-        lines.WriteSfm("Unresolved (tie failure) = (" + Count(u) + "/" + Count(t) + ") = " + Percent(u, t) +
-                       "%");
-        lines.WriteSfm("No result (method failure) = (" + Count(r) + "/" + Count(t) + ") = " + Percent(r, t) +
-                       "%");
+        lines.WriteSfm("Unresolved (tie failure) = (" + CountText(u) + "/" + CountText(t) +
+                       ") = " + PercentText(u, t) + "%");
+        lines.WriteSfm("No result (method failure) = (" + CountText(r) + "/" + CountText(t) +
+                       ") = " + PercentText(r, t) + "%");
     }
 }
 

@@ -121,8 +121,8 @@ void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& 
     lines.Write("");
 }
 
-void WriteSection(const ReportContext& context, const std::string& directory, const std::string& fileName,
-                  ReportLines& lines) {
+BatchCounters WriteSection(const ReportContext& context, const std::string& directory,
+                           const std::string& fileName, ReportLines& lines) {
     const TournamentModel& m = context.model;
     const bool single = lines.SingleFileMode();
     const bool swiss = m.IsSwiss != FlagFalse;
@@ -145,26 +145,27 @@ void WriteSection(const ReportContext& context, const std::string& directory, co
             WriteMethodPredictiveness(m, context.selection, method, lines);
         }
     }
-    WriteCombinedPart(context, lines);
+    return WriteCombinedPart(context, lines);
 }
 
 }  // namespace
 
 namespace {
 
-ReportStatus WriteReportSection(const ReportContext& context, const std::string& directory,
+ReportResult WriteReportSection(const ReportContext& context, const std::string& directory,
                                 const std::string& fileName, ReportLines& lines) {
+    ReportResult result;
     try {
-        WriteSection(context, directory, fileName, lines);
+        result.counters = WriteSection(context, directory, fileName, lines);
         lines.HandOn();
-        return ReportStatus::Written;
     } catch (const std::exception&) {
         // RunTimeError from an explicit check, or any other failure while the section is built.
         lines.DropUnfinishedLine();
         context.messages.show(kReportFailure);
         lines.HandOn();
-        return ReportStatus::Failed;
+        result.status = ReportStatus::Failed;
     }
+    return result;
 }
 
 }  // namespace
@@ -178,13 +179,13 @@ std::string ReportedPath(const std::string& directory, const std::string& fileNa
     return path;
 }
 
-ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, std::string& out) {
     ReportLines lines(out, context.SingleFileMode);
     return WriteReportSection(context, directory, fileName, lines);
 }
 
-ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, ReportSink& sink) {
     std::string pending;
     ReportLines lines(pending, context.SingleFileMode, &sink);

@@ -36,8 +36,15 @@ class ReportLines {
         if (singleFileMode_) Write(line);
     }
 
-    // A long line can be built in place: append its pieces to BeginLine(), then EndLine().
-    std::string& BeginLine() { return out_; }
+    // A long line is built piece by piece: Append its pieces (PadLine fills it with blanks to a
+    // column), then EndLine().
+    void Append(std::string_view piece) { out_ += piece; }
+    void Append(size_t count, char c) { out_.append(count, c); }
+    // Appends blanks until the unfinished line has `width` characters; never cuts.
+    void PadLine(size_t width) {
+        const size_t length = out_.size() - finished_;
+        if (length < width) out_.append(width - length, ' ');
+    }
     void EndLine() {
         out_ += "\r\n";
         finished_ = out_.size();
