@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "cli/batch_console.h"
 #include "cli/cli_support.h"
 #include "model/read_input_file.h"
+#include "model/text_util.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"
 #include "shell/analysis_run.h"
@@ -87,12 +87,8 @@ constexpr std::string_view JobsRangeMessage = "--jobs must be a whole number fro
 
 // 1 to MaxJobs, digits only.
 std::string CheckJobs(const std::string& text) {
-    if (text.empty() || text.size() > 2) return std::string(JobsRangeMessage);
-    for (const char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c)) == 0) return std::string(JobsRangeMessage);
-    }
-    const unsigned long value = std::stoul(text);
-    return value >= 1 && value <= MaxJobs ? std::string() : std::string(JobsRangeMessage);
+    const std::optional<unsigned> value = text.size() <= 2 ? ParseWholeNumber<unsigned>(text) : std::nullopt;
+    return value && *value >= 1 && *value <= MaxJobs ? std::string() : std::string(JobsRangeMessage);
 }
 
 // One file, or with --all-files the tree, through the same run as the window's Analyze button.

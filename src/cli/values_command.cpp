@@ -12,6 +12,7 @@
 #include "cli/cli_support.h"
 #include "methods/catalogue.h"
 #include "model/read_input_file.h"
+#include "model/text_util.h"
 #include "platform/text_encoding.h"
 #include "shell/analysis_run.h"
 
@@ -37,15 +38,6 @@ std::string JsonNumber(double value) {
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, written.ptr);
-}
-
-std::string Trailing(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // The name as a person writes it, from a player line: after the leading number with its dot or
@@ -167,7 +159,7 @@ void PrintText(const Table& table) {
             if (c > 0) line += "  ";
             line += c == 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
         }
-        std::cout << Trailing(line) << '\n';
+        std::cout << TrimEnd(line) << '\n';
     }
 }
 
