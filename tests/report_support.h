@@ -11,14 +11,11 @@
 #include "model/read_input_file.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak::report_test {
 
-class RecordingMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordingMessages = test::RecordingMessages;
 
 inline const std::string kReportFailure =
     "Unexpected error in Showing the result file. Maybe WORDPAD.EXE wasn't found.\r"

@@ -92,7 +92,7 @@ std::string CheckJobs(const std::string& text) {
 }
 
 // One file, or with --all-files the tree, through the same run as the window's Analyze button.
-int RunAnalyze(const AnalyzeOptions& options) {
+int RunAnalyze(const AnalyzeOptions& options, const Console& io) {
     AnalysisRequest request;
     ResolveSettings(options, request.selection, request.options);
     if (options.allFiles) {
@@ -106,7 +106,7 @@ int RunAnalyze(const AnalyzeOptions& options) {
     }
     request.allFiles = options.allFiles;
     if (options.output == "-") {
-        request.reportStream = stdout;
+        request.reportStream = &io.out;
         request.reportLabel = "standard output";
     } else {
         request.reportPath = options.output;
@@ -116,8 +116,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
     const unsigned cores = std::thread::hardware_concurrency();
     request.jobs = options.jobs != 0 ? options.jobs : (cores != 0 ? cores : 1);
 
-    const bool progress = options.allFiles && !options.quiet && isatty(STDERR_FILENO) == 1;
-    BatchConsole console("tiebreak analyze", progress);
+    const bool progress = options.allFiles && !options.quiet && io.errIsTerminal;
+    BatchConsole console(io.err, "tiebreak analyze", progress);
     if (!options.allFiles) SayWhenUnreadable(options.file, console);
     AnalysisSession session;
     const RunResult result = RunAnalysis(session, request, console, console);
@@ -135,7 +135,7 @@ int RunAnalyze(const AnalyzeOptions& options) {
 
 }  // namespace
 
-void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
+void AddAnalyzeCommand(CLI::App& app, const Console& io, int& exitCode) {
     auto options = std::make_shared<AnalyzeOptions>();
     CLI::App* command = app.add_subcommand(
         "analyze",
@@ -174,7 +174,7 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
         "file), 3 the run itself failed (the report could not "
         "be "
         "written or the tree not listed).");
-    command->callback([options, command, &exitCode] {
+    command->callback([options, command, &io, &exitCode] {
         options->tiebreaksGiven = command->count("--tiebreak") > 0;
         options->roundsToCutGiven = command->count("--rounds-to-cut") > 0;
         if (options->allFiles) {
@@ -183,7 +183,7 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
                 throw CLI::ValidationError("PATH", "no such file or directory: " + options->file);
             }
         }
-        exitCode = RunAnalyze(*options);
+        exitCode = RunAnalyze(*options, io);
     });
 }
 

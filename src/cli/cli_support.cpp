@@ -1,13 +1,11 @@
 #include "cli/cli_support.h"
 
-#include <cstdio>
-
 #include "methods/catalogue.h"
 #include "platform/text_encoding.h"
 
 namespace tiebreak::cli {
 
-void StderrMessages::show(const std::string& text) {
+void ConsoleMessages::show(const std::string& text) {
     // A carriage return parts a message into lines (CR LF as well); every other control character,
     // as an input line or a file name may carry, is shown escaped.
     std::string shown;
@@ -22,7 +20,7 @@ void StderrMessages::show(const std::string& text) {
         begin = i + 1;
     }
     const std::string line = EscapeControls(fileLabel_) + ": " + Cp1252ToUtf8(shown) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    err_ << line << std::flush;
 }
 
 void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -59,7 +59,7 @@ struct AnalysisRequest {
     std::string reportPath;  // the full path of TIEBREAK.TXT
     // When set, the report goes to this open stream instead (the command line's stdout): it is
     // neither deleted, created nor closed, and showReport is given an empty path.
-    std::FILE* reportStream = nullptr;
+    std::ostream* reportStream = nullptr;
     Selection selection;
     ReadOptions options;
     unsigned jobs = 1;  // worker threads of a batch (at most MaxJobs); 1 analyses on the calling thread

@@ -6,7 +6,7 @@
 
 namespace tiebreak {
 
-ReportOutput::ReportOutput(const std::string& path, std::FILE* stream) : stream_(stream) {
+ReportOutput::ReportOutput(const std::string& path, std::ostream* stream) : stream_(stream) {
     if (stream_ != nullptr) return;
     if (const int error = output_.Open(path); error != 0)
         throw RunError{RunFailure::ReportNotWritten, path, error};
@@ -16,7 +16,8 @@ void ReportOutput::Append(std::string_view text) {
     if (text.empty() || closed_) return;
     int error = 0;
     if (stream_ != nullptr) {
-        if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+        errno = 0;
+        if (!stream_->write(text.data(), static_cast<std::streamsize>(text.size())))
             error = errno != 0 ? errno : EIO;
     } else {
         error = output_.Write(text);
@@ -29,7 +30,7 @@ int ReportOutput::Close() {
     closed_ = true;
     if (stream_ == nullptr) return output_.Commit();
     errno = 0;
-    if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) return errno != 0 ? errno : EIO;
+    if (!stream_->flush()) return errno != 0 ? errno : EIO;
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // standard output, written as it is.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,7 +16,7 @@ namespace tiebreak {
 class ReportOutput : public ReportSink {
   public:
     // The report goes to `stream` when it is set (never closed here), to the file `path` otherwise.
-    ReportOutput(const std::string& path, std::FILE* stream);
+    ReportOutput(const std::string& path, std::ostream* stream);
     ReportOutput(const ReportOutput&) = delete;
     ReportOutput& operator=(const ReportOutput&) = delete;
     ~ReportOutput() override = default;
@@ -28,7 +28,7 @@ class ReportOutput : public ReportSink {
     int Close();
 
   private:
-    std::FILE* stream_ = nullptr;
+    std::ostream* stream_ = nullptr;
     OutputFile output_;
     bool closed_ = false;
 };
