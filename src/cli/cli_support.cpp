@@ -1,6 +1,6 @@
 #include "cli/cli_support.h"
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "platform/text_encoding.h"
 
 namespace tiebreak::cli {

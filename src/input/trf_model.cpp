@@ -4,7 +4,8 @@
 #include <map>
 #include <string_view>
 
-#include "model/read_input_file.h"
+#include "model/read_status.h"
+#include "input/crosstable_reader.h"
 
 namespace tiebreak {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "report/text_format.h"
 
 namespace tiebreak {

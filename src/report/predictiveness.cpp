@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "methods/catalogue.h"
 #include "report/selected_tiebreaks.h"
 #include "report/statistics_lines.h"
 #include "report/text_format.h"

@@ -1,6 +1,6 @@
 #include "report/selected_tiebreaks.h"
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 
 namespace tiebreak {
 
@@ -10,7 +10,7 @@ uint8_t SelectedId(const Selection& selection, int k) {
 }
 
 std::string_view ReportLabel(int id) {
-    const TiebreakInfo* info = FindTiebreak(id);
+    const TiebreakEntry* info = FindTiebreak(id);
     return info ? info->reportLabel : std::string_view();
 }
 

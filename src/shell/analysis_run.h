@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/read_input_file.h"
+#include "analysis/analysis.h"
 #include "model/tournament_model.h"
 #include "report/batch_totals.h"
 #include "shell/batch_listing.h"
