@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "methods/method_workspace.h"
 #include "analysis/analysis.h"
+#include "methods/method_workspace.h"
 #include "model/tournament_model.h"
 #include "report/report_file.h"
 

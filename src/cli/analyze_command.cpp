@@ -15,7 +15,6 @@
 #include "analysis/analysis.h"
 #include "cli/batch_console.h"
 #include "cli/cli_support.h"
-#include "analysis/analysis.h"
 #include "model/text_util.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"

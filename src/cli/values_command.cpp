@@ -12,7 +12,6 @@
 #include "analysis/analysis.h"
 #include "cli/cli_support.h"
 #include "methods/registry.h"
-#include "analysis/analysis.h"
 #include "model/text_util.h"
 #include "platform/text_encoding.h"
 #include "shell/analysis_run.h"

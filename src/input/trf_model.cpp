@@ -4,8 +4,8 @@
 #include <map>
 #include <string_view>
 
-#include "model/read_status.h"
 #include "input/crosstable_reader.h"
+#include "model/read_status.h"
 
 namespace tiebreak {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "methods/method_workspace.h"
 #include "analysis/analysis.h"
+#include "methods/method_workspace.h"
 #include "model/tournament_model.h"
 #include "report/report_file.h"
 
