@@ -307,7 +307,7 @@ TEST(ReportFileTest, FailureInAllFilesModeLeavesTheCountersAsTheyWere) {
 // Keeps what the report hands on, piece by piece.
 class PieceSink : public ReportSink {
   public:
-    void Append(std::string_view lines) override { pieces.emplace_back(lines); }
+    void append(std::string_view lines) override { pieces.emplace_back(lines); }
     std::vector<std::string> pieces;
 };
 

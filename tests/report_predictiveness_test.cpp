@@ -410,12 +410,12 @@ TEST(CombinedStandingTest, BatchCountersTakeAllFiveOrNone) {
 TEST(ReportLinesTest, SingleFileLinesAndLinesBuiltInPlace) {
     std::string out = "earlier\r\n";
     ReportLines batch(out, false);
-    batch.WriteSfm("only in single-file mode");
+    batch.WriteSingleFileOnly("only in single-file mode");
     batch.Write("both modes");
     EXPECT_EQ(out, "earlier\r\nboth modes\r\n");
 
     ReportLines single(out, true);
-    single.WriteSfm("single");
+    single.WriteSingleFileOnly("single");
     single.Append("built ");
     single.Append("in place");
     single.EndLine();

@@ -132,7 +132,7 @@ std::optional<std::string> DesktopEntryExec(std::string_view fileText) {
 
 DesktopKeyStore::DesktopKeyStore(DesktopEnvironment environment) : environment_(std::move(environment)) {}
 
-std::optional<KeyValue> DesktopKeyStore::QueryValue(uint32_t root, std::string_view keyPath,
+std::optional<KeyValue> DesktopKeyStore::queryValue(uint32_t root, std::string_view keyPath,
                                                     std::string_view valueName) const {
     if (!valueName.empty()) return std::nullopt;
     std::optional<std::string> program;

@@ -108,17 +108,17 @@ BatchCounters WriteCombinedPart(const ReportContext& context, ReportLines& lines
     if (selection.SelectedCount == 0) return share;
     const bool swiss = m.IsSwiss != FlagFalse;
 
-    lines.WriteSfm("Combined tiebreak Final Standing:");
+    lines.WriteSingleFileOnly("Combined tiebreak Final Standing:");
     WriteCombinedStanding(m, selection, StageAfter, lines);
-    lines.WriteSfm("");
+    lines.WriteSingleFileOnly("");
 
     PredictionCounters counters;
     if (swiss) counters = WriteMethodPredictiveness(m, selection, PredictedMethod::Combined, lines);
 
-    lines.WriteSfm("");
-    lines.WriteSfm("Combined statistics:");
+    lines.WriteSingleFileOnly("");
+    lines.WriteSingleFileOnly("Combined statistics:");
     for (int k = 1; k <= selection.SelectedCount; ++k) {
-        lines.WriteSfm(TrimmedNumber(k) + ". " + DisplayName(SelectedId(selection, k)));
+        lines.WriteSingleFileOnly(TrimmedNumber(k) + ". " + DisplayName(SelectedId(selection, k)));
     }
     if (swiss) {
         WriteStatisticsFigures(counters, true, lines);
@@ -126,8 +126,8 @@ BatchCounters WriteCombinedPart(const ReportContext& context, ReportLines& lines
         if (!lines.SingleFileMode() && counters.PredictedCount + counters.NotPredictedCount >= 1) {
             share = BatchShare(counters);
         }
-        lines.WriteSfm("");
-        lines.WriteSfm("Combined Standing before last round:");
+        lines.WriteSingleFileOnly("");
+        lines.WriteSingleFileOnly("Combined Standing before last round:");
         WriteCombinedStanding(m, selection, StageBefore, lines);
         lines.Write("");
     }

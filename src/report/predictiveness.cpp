@@ -211,8 +211,8 @@ class MethodPass {
     }
 
     void IndirectPass() {
-        lines_.WriteSfm(std::string("Indirect Predictiveness of ") + std::string(spec_.word) +
-                        " (compare Tie Score before last round with last round Result):");
+        lines_.WriteSingleFileOnly(std::string("Indirect Predictiveness of ") + std::string(spec_.word) +
+                                   " (compare Tie Score before last round with last round Result):");
         const int n = m_.PlayerCount;
         const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
         const std::vector<int> next = NextWithSameScore();
@@ -285,8 +285,8 @@ class MethodPass {
 
     void DirectPass() {
         std::vector<bool> DirectSeen(MaxPlayers + 1, false);
-        lines_.WriteSfm(std::string("Direct Predictiveness of ") + std::string(spec_.word) +
-                        " (compare Tie Score before last round with last round Result):");
+        lines_.WriteSingleFileOnly(std::string("Direct Predictiveness of ") + std::string(spec_.word) +
+                                   " (compare Tie Score before last round with last round Result):");
         const int n = m_.PlayerCount;
         const int lastRound = m_.RoundCount;
         for (int a = 1; a <= n; ++a) {
@@ -365,10 +365,10 @@ PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Sel
     MethodPass pass(m, selection, method, lines);
     const PredictionCounters counters = pass.Run();
     if (method != PredictedMethod::Combined) {
-        lines.WriteSfm("");
-        lines.WriteSfm(std::string(MethodWord(method)) + " statistics:");
+        lines.WriteSingleFileOnly("");
+        lines.WriteSingleFileOnly(std::string(MethodWord(method)) + " statistics:");
         WriteStatisticsFigures(counters, false, lines);
-        lines.WriteSfm("");
+        lines.WriteSingleFileOnly("");
     }
     return counters;
 }
@@ -383,16 +383,16 @@ void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLi
     const int64_t dn = counters.DirectNotPredictedCount;
     const int64_t dr = counters.DrawCount;
     if (p + n < 1) {
-        lines.WriteSfm("  No predictions could be made");
+        lines.WriteSingleFileOnly("  No predictions could be made");
         return;
     }
-    lines.WriteSfm("Head-to-head comparison");
+    lines.WriteSingleFileOnly("Head-to-head comparison");
 
     const std::string predicted = PredictedLine(p, n, dp, dn);
     if (predictedLineInBothModes) {
         lines.Write(predicted);
     } else {
-        lines.WriteSfm(predicted);
+        lines.WriteSingleFileOnly(predicted);
     }
     if (!lines.SingleFileMode()) return;
 
@@ -402,13 +402,13 @@ void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLi
         PadRightInPlace(notPredicted, 60);
         notPredicted += "Draw percentage last round: " + DrawShareText(dr, dp, dn);
     }
-    lines.WriteSfm(notPredicted);
+    lines.WriteSingleFileOnly(notPredicted);
     if (u + r > 0) {
         const int64_t t = u + p + n + r;
-        lines.WriteSfm("Unresolved (tie failure) = (" + CountText(u) + "/" + CountText(t) +
-                       ") = " + PercentText(u, t) + "%");
-        lines.WriteSfm("No result (method failure) = (" + CountText(r) + "/" + CountText(t) +
-                       ") = " + PercentText(r, t) + "%");
+        lines.WriteSingleFileOnly("Unresolved (tie failure) = (" + CountText(u) + "/" + CountText(t) +
+                                  ") = " + PercentText(u, t) + "%");
+        lines.WriteSingleFileOnly("No result (method failure) = (" + CountText(r) + "/" + CountText(t) +
+                                  ") = " + PercentText(r, t) + "%");
     }
 }
 

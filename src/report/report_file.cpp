@@ -53,7 +53,7 @@ KalveronField ChooseKalveronField(const TournamentModel& m) {
 }
 
 void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
-    lines.WriteSfm("Kalveron tiebreak Final Standing:");
+    lines.WriteSingleFileOnly("Kalveron tiebreak Final Standing:");
     const KalveronField field = ChooseKalveronField(m);
     std::string row;
     for (int i = 1; i <= m.PlayerCount; ++i) {
@@ -126,7 +126,7 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     const bool single = lines.SingleFileMode();
     const bool swiss = m.IsSwiss != FlagFalse;
     lines.Write("Analyzing input file: " + ReportedPath(directory, fileName));
-    lines.WriteSfm("");
+    lines.WriteSingleFileOnly("");
     const size_t lineWidth = LineWidth(m);
     if (single) {
         WriteKalveronStanding(m, lineWidth, lines);
@@ -136,7 +136,7 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     }
     // Built in both modes: a file without counted games ends its section here.
     const std::string kindLine = KindLine(m, lineWidth);
-    lines.WriteSfm(kindLine);
+    lines.WriteSingleFileOnly(kindLine);
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     if (swiss) {
         for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,

@@ -14,7 +14,7 @@ namespace tiebreak {
 class ReportSink {
   public:
     virtual ~ReportSink() = default;
-    virtual void Append(std::string_view lines) = 0;
+    virtual void append(std::string_view lines) = 0;
 };
 
 class ReportLines {
@@ -32,7 +32,7 @@ class ReportLines {
     }
 
     // A line that only the single-file report carries.
-    void WriteSfm(std::string_view line) {
+    void WriteSingleFileOnly(std::string_view line) {
         if (singleFileMode_) Write(line);
     }
 
@@ -56,7 +56,7 @@ class ReportLines {
     // Hands the finished lines to the sink (if any).
     void HandOn() {
         if (sink_ == nullptr || finished_ == 0) return;
-        sink_->Append(std::string_view(out_).substr(0, finished_));
+        sink_->append(std::string_view(out_).substr(0, finished_));
         out_.erase(0, finished_);
         finished_ = 0;
     }

@@ -82,7 +82,7 @@ class RunState {
         }
         if (fileResult.failed)
             throw RunError{RunFailure::AnalysisFailed, JoinPath(file.directory, file.name), 0};
-        report_.Append(fileResult.text);
+        report_.append(fileResult.text);
         fileResult.text = std::string();  // the section is in the report: hold nothing of it
         AddFileCounters(fileResult.counters, JoinPath(file.directory, file.name));
         result_.filesAnalysed += 1;
@@ -259,7 +259,7 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
                                plan.failure.systemError};
             } else {
                 currentName.clear();  // the listing is exhausted
-                report->Append(BatchTotalsText(request.selection, result.totals, result.filesAnalysed));
+                report->append(BatchTotalsText(request.selection, result.totals, result.filesAnalysed));
             }
         }
     } catch (const RunError& error) {

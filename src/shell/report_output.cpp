@@ -12,7 +12,7 @@ ReportOutput::ReportOutput(const std::string& path, std::ostream* stream) : stre
         throw RunError{RunFailure::ReportNotWritten, path, error};
 }
 
-void ReportOutput::Append(std::string_view text) {
+void ReportOutput::append(std::string_view text) {
     if (text.empty() || closed_) return;
     int error = 0;
     if (stream_ != nullptr) {

@@ -12,7 +12,7 @@
 
 namespace tiebreak {
 
-// Any failure is an error of the run itself: Append and the constructor throw RunError.
+// Any failure is an error of the run itself: append and the constructor throw RunError.
 class ReportOutput : public ReportSink {
   public:
     // The report goes to `stream` when it is set (never closed here), to the file `path` otherwise.
@@ -21,7 +21,7 @@ class ReportOutput : public ReportSink {
     ReportOutput& operator=(const ReportOutput&) = delete;
     ~ReportOutput() override = default;
 
-    void Append(std::string_view text) override;
+    void append(std::string_view text) override;
 
     // Ends the report: what was written is the report, also after a failure part-way. Returns the
     // errno of a failure, 0 when all went well.

@@ -41,11 +41,11 @@ void UntickTiebreak(const SelectionPanel& panel, uint8_t id) {
     RemoveTiebreak(panel, id);
 }
 
-void RemoveTiebreak(const SelectionPanel& panel, uint8_t xTie) {
+void RemoveTiebreak(const SelectionPanel& panel, uint8_t removedId) {
     Selection& sel = panel.settings.selection;
     int p = 0;
     for (int slot = 1; slot <= sel.SelectedCount; ++slot) {
-        if (sel.SelectedTiebreaks[static_cast<size_t>(slot)] == xTie) {
+        if (sel.SelectedTiebreaks[static_cast<size_t>(slot)] == removedId) {
             p = slot;
             break;
         }
@@ -63,7 +63,7 @@ void RemoveTiebreak(const SelectionPanel& panel, uint8_t xTie) {
             if (position > p) position = static_cast<uint8_t>(position - 1);
         }
     }
-    panel.screen.setLabel(xTie, std::string());
+    panel.screen.setLabel(removedId, std::string());
     PutScreenLabels(panel);
 }
 

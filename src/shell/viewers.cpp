@@ -27,7 +27,7 @@ std::string HexFromLastByte(const std::string& data) {
 bool ReadRegistryString(const KeyStore& store, uint32_t root, std::string_view keyPath,
                         std::string_view valueName, std::string& result) {
     result.clear();
-    const auto value = store.QueryValue(root, keyPath, valueName);
+    const auto value = store.queryValue(root, keyPath, valueName);
     if (!value || value->data.size() > ValueBufferSize) return false;
     std::string text = value->data;
     if (!text.empty() && text.back() == '\0') text.pop_back();
@@ -68,20 +68,20 @@ void FindAcrobatReader(std::string& AcrobatReaderPath, const KeyStore& store) {
 }
 
 void CloseViewer(std::unique_ptr<ViewerProcess>& viewer) {
-    if (viewer) viewer->RequestClose();
+    if (viewer) viewer->requestClose();
     viewer.reset();
 }
 
 bool Viewers::ShowReport(const std::string& EditorPath, const std::string& reportPath) {
     CloseViewer(editor_);
-    editor_ = starter_.Start(EditorPath, {reportPath});
+    editor_ = starter_.start(EditorPath, {reportPath});
     return editor_ != nullptr;
 }
 
 void Viewers::ShowManual(const std::string& AcrobatReaderPath, const std::string& manualPath,
                          Messages& messages) {
     CloseViewer(reader_);
-    reader_ = starter_.Start(AcrobatReaderPath, {manualPath});
+    reader_ = starter_.start(AcrobatReaderPath, {manualPath});
     if (!reader_) messages.show(std::string(ManualFailedMessage));
 }
 
