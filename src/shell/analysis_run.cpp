@@ -154,6 +154,13 @@ class RunningGuard {
     AnalysisSession& session_;
 };
 
+// A run that ended before any file: only its outcome.
+RunResult EndedAs(RunOutcome outcome) {
+    RunResult result;
+    result.outcome = outcome;
+    return result;
+}
+
 std::string ReportLabel(const AnalysisRequest& request) {
     if (!request.reportLabel.empty()) return request.reportLabel;
     return request.reportStream != nullptr ? std::string("standard output") : request.reportPath;
@@ -187,11 +194,8 @@ const BatchFile* FileThatIsTheReport(const AnalysisRequest& request, const Batch
 
 RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, Messages& messages,
                       RunObserver& observer) {
+    if (session.running) return EndedAs(RunOutcome::AlreadyRunning);
     RunResult result;
-    if (session.running) {
-        result.outcome = RunOutcome::AlreadyRunning;
-        return result;
-    }
     RunningGuard guard(session);
     if (request.allFiles && request.selection.SelectedCount == 0) {
         messages.show(std::string(NoTieMethodMessage));
@@ -282,15 +286,10 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
 
 RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, Messages& messages,
                          RunObserver& observer) {
-    RunResult result;
-    if (session.running) {
-        result.outcome = RunOutcome::AlreadyRunning;
-        return result;
-    }
+    if (session.running) return EndedAs(RunOutcome::AlreadyRunning);
     if (inputs.fileText.empty() || inputs.fileText == InitialFileText) {
         messages.show(std::string(FileNameMissingMessage));
-        result.outcome = RunOutcome::FileNameMissing;
-        return result;
+        return EndedAs(RunOutcome::FileNameMissing);
     }
     const std::string appPath = inputs.appPath.empty() ? AppPath() : inputs.appPath;
     const SplitPath split = SplitInputPath(inputs.fileText, appPath);
