@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "methods/method_workspace.h"
 #include "analysis/analysis.h"
 #include "model/tournament_model.h"
@@ -44,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DiscardedMessages messages;
     ReadInputText(ReadContext{*model, workspace, selection, options, messages}, text);
 
-    BatchCounters counters;
     std::string report;
-    ReportFile(ReportContext{*model, selection, true, counters, messages}, "fuzz", "input.txt", report);
+    ReportFile(ReportContext{*model, selection, true, messages}, "fuzz", "input.txt", report);
     return 0;
 }

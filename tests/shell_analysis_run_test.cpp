@@ -11,6 +11,7 @@
 
 #include "shell/analysis_run.h"
 #include "shell_support.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak {
 namespace {
@@ -29,11 +30,7 @@ std::string Fixture(const std::string& name) {
     return ReadWhole(kFixtures + "/" + name);
 }
 
-class RecordedMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordedMessages = test::RecordingMessages;
 
 // Records what the run tells its front end; can stop a batch after a number of files.
 class RecordingObserver : public RunObserver {

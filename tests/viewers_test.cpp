@@ -15,7 +15,7 @@ class FakeKeyStore : public KeyStore {
     void Set(uint32_t root, std::string key, std::string name, KeyValue value) {
         values_[{root, std::move(key), std::move(name)}] = std::move(value);
     }
-    std::optional<KeyValue> QueryValue(uint32_t root, std::string_view keyPath,
+    std::optional<KeyValue> queryValue(uint32_t root, std::string_view keyPath,
                                        std::string_view valueName) const override {
         ++queries;
         const auto it = values_.find({root, std::string(keyPath), std::string(valueName)});
@@ -39,14 +39,14 @@ class FakeStarter : public ProcessStarter {
     class Process : public ViewerProcess {
       public:
         Process(std::vector<std::string>& log, int id) : log_(log), id_(id) {}
-        void RequestClose() override { log_.push_back("close " + std::to_string(id_)); }
+        void requestClose() override { log_.push_back("close " + std::to_string(id_)); }
 
       private:
         std::vector<std::string>& log_;
         int id_;
     };
 
-    std::unique_ptr<ViewerProcess> Start(const std::string& program,
+    std::unique_ptr<ViewerProcess> start(const std::string& program,
                                          const std::vector<std::string>& arguments) override {
         std::string entry = "start " + program;
         for (const auto& a : arguments) entry += " [" + a + "]";

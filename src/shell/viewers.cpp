@@ -29,7 +29,7 @@ std::string HexFromLastByte(const std::string& data) {
 bool ReadRegistryString(const KeyStore& store, uint32_t root, std::string_view keyPath,
                         std::string_view valueName, std::string& result) {
     result.clear();
-    const auto value = store.QueryValue(root, keyPath, valueName);
+    const auto value = store.queryValue(root, keyPath, valueName);
     if (!value || value->data.size() > ValueBufferSize) return false;
     std::string text = value->data;
     if (!text.empty() && text.back() == '\0') text.pop_back();
@@ -70,7 +70,7 @@ void FindAcrobatReader(std::string& AcrobatReaderPath, const KeyStore& store) {
 }
 
 void CloseViewer(std::unique_ptr<ViewerProcess>& viewer) {
-    if (viewer) viewer->RequestClose();
+    if (viewer) viewer->requestClose();
     viewer.reset();
 }
 
@@ -80,7 +80,7 @@ std::string NoPdfViewerText(const std::string& manualPath) {
 
 std::unique_ptr<ViewerProcess> Viewers::Start(const std::vector<std::string>& command) {
     if (command.empty()) return nullptr;
-    return starter_.Start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+    return starter_.start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
 }
 
 Viewers::Outcome Viewers::ShowReport(const std::string& EditorPath, const std::string& reportPath) {
