@@ -10,7 +10,6 @@
 
 #include "analysis/analysis.h"
 #include "methods/method_workspace.h"
-#include "analysis/analysis.h"
 #include "model/tournament_model.h"
 #include "report/report_file.h"
 
