@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
+#include "model/tiebreak_id.h"
 
 namespace tiebreak {
 
