@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/tournament_model.h"
@@ -40,5 +41,9 @@ Selection SelectionFromNames(const std::vector<std::string>& names);
 
 // Splits an input path at its last '/': the directory ('.' when there is none) and the name.
 std::pair<std::string, std::string> SplitInputPath(const std::string& path);
+
+// The name as a person writes it, from a crosstable's player line: after the leading number with
+// its dot or bracket, the words up to two blanks or up to the rating or the results.
+std::string PlayerNameOf(std::string_view line);
 
 }  // namespace tiebreak::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "cli/cli_support.h"
@@ -28,13 +29,37 @@ int RunList() {
     return ExitOk;
 }
 
+// The FIDE acronyms with the modifiers each takes, for `tiebreak standings -t`.
+int RunFideList() {
+    for (const FideTiebreakEntry& entry : FideTiebreakRegistry()) {
+        std::string modifiers;
+        for (char letter : entry.modifiers) {
+            if (!modifiers.empty()) modifiers += ' ';
+            modifiers += letter == 'C' || letter == 'M' || letter == 'U' || letter == 'L'
+                             ? std::string("/") + letter + "n"
+                             : std::string("/") + letter;
+        }
+        std::string line = std::string(entry.acronym) + std::string(6 - entry.acronym.size(), ' ');
+        line += modifiers + std::string(modifiers.size() < 16 ? 16 - modifiers.size() : 1, ' ');
+        line += entry.description;
+        std::cout << line << '\n';
+    }
+    std::cout
+        << "Modifiers: /Cn cut the n lowest, /Mn cut the n lowest and highest, /P forfeits counted as "
+           "played, /Un rating n for unrated players, /Ln KS limit in percent, /V2024 /V2026 rule version.\n";
+    return ExitOk;
+}
+
 }  // namespace
 
 void AddListCommand(CLI::App& app, int& exitCode) {
     CLI::App* command = app.add_subcommand(
         "list", "List the 22 tiebreak ids with the names -t accepts and the labels the report prints");
     command->footer("Exit codes: 0 always.");
-    command->callback([&exitCode] { exitCode = RunList(); });
+    auto fide = std::make_shared<bool>(false);
+    command->add_flag("--fide", *fide,
+                      "List the FIDE tiebreaks that `tiebreak standings -t` accepts instead");
+    command->callback([&exitCode, fide] { exitCode = *fide ? RunFideList() : RunList(); });
 }
 
 }  // namespace tiebreak::cli

@@ -4,6 +4,7 @@
 #include "cli/analyze_command.h"
 #include "cli/cli_support.h"
 #include "cli/list_command.h"
+#include "cli/standings_command.h"
 #include "cli/values_command.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     int exitCode = ExitOk;
     AddAnalyzeCommand(app, exitCode);
     AddValuesCommand(app, exitCode);
+    AddStandingsCommand(app, exitCode);
     AddListCommand(app, exitCode);
     try {
         app.parse(argc, argv);
