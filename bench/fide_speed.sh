@@ -19,12 +19,12 @@ import fide_validate as v
 sys.stdout.write(v.generate(random.Random(7), 1000, 11, 0.05, 0.05, '2026/06/01'))
 " >"$trf"
 
-# Seconds of wall time of one run of the command.
+# Seconds of wall time of one run of the command (bash's own clock: no process to read it).
 seconds() {
     local start end
-    start=$(date +%s.%N)
+    start=$EPOCHREALTIME
     "$@" >"$work/out" 2>"$work/err"
-    end=$(date +%s.%N)
+    end=$EPOCHREALTIME
     echo "$end - $start" | bc -l
 }
 
@@ -38,8 +38,9 @@ median() {
 python3 "$reference" -i "$trf" -f TRF -t "${specs[@]}" -d C -o - >"$work/ref.csv"
 echo "players: $(($(wc -l <"$work/ours.csv") - 1)), rows of the reference: $(($(wc -l <"$work/ref.csv") - 1))"
 
-ours=$(for _ in $(seq "$runs"); do seconds "$program" standings --format csv "$trf" -t "${specs[@]}"; done | median)
+# Ours is cheap: ten times the runs, so that the median is not one scheduler hiccup.
+ours=$(for _ in $(seq $((runs * 10))); do seconds "$program" standings --format csv "$trf" -t "${specs[@]}"; done | median)
 ref=$(for _ in $(seq "$runs"); do seconds python3 "$reference" -i "$trf" -f TRF -t "${specs[@]}" -d C -o -; done | median)
-printf 'tiebreak standings  median %.4f s over %d runs\n' "$ours" "$runs"
+printf 'tiebreak standings  median %.4f s over %d runs\n' "$ours" $((runs * 10))
 printf 'reference           median %.4f s over %d runs\n' "$ref" "$runs"
 printf 'ratio               %.1fx\n' "$(echo "$ref / $ours" | bc -l)"

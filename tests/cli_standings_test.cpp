@@ -1,6 +1,9 @@
 // `tiebreak standings`, run in-process: the FIDE tiebreaks of a TRF as a ranked table.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +151,26 @@ TEST(CliStandingsTest, UnreadableFileStopsWithExitOne) {
         Standings(Request(std::string(TIEBREAK_FIXTURES) + "/trf/no_such_file.trf", {"BH"}));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot be opened"), std::string::npos);
+}
+
+// `tiebreak list --fide` lists the acronyms with their modifiers; plain `list` keeps the 22.
+TEST(CliStandingsTest, ListFideNamesTheAcronymsAndTheirModifiers) {
+    auto list = [](const std::string& arguments) {
+        FILE* pipe = popen((std::string(TIEBREAK_CLI) + " " + arguments + " 2>/dev/null").c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buffer{};
+        size_t n = 0;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+        pclose(pipe);
+        return out;
+    };
+    const std::string fide = list("list --fide");
+    EXPECT_EQ(fide.rfind("PTS ", 0), 0u) << fide;
+    EXPECT_NE(fide.find("\nBH    /Cn /Mn /P /V   Buchholz"), std::string::npos) << fide;
+    EXPECT_NE(fide.find("\nKS    /Ln "), std::string::npos) << fide;
+    const std::string plain = list("list");
+    EXPECT_EQ(plain.rfind(" 1  kalveron", 0), 0u) << plain;
+    EXPECT_EQ(plain.find("Buchholz:"), std::string::npos);
 }
 
 }  // namespace
