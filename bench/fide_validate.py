@@ -7,8 +7,13 @@ and zero-point byes, full-point byes, pairing-allocated byes, forfeits both ways
 late entries and unrated players. Not a CI test: it needs the reference copy.
 
   python3 bench/fide_validate.py --driver build/debug/bench/fide-values --count 100
+  python3 bench/fide_validate.py --program build/release/tiebreak --count 200
+
+--program compares `tiebreak standings --format csv` instead of the driver.
 """
 import argparse
+import csv
+import io
 import os
 import random
 import subprocess
@@ -173,6 +178,17 @@ def run_driver(driver, path, specs):
     return parse_csv(out)
 
 
+def run_program(program, path, specs):
+    out = subprocess.run([program, "standings", "--format", "csv", path, "-t"] + specs, capture_output=True,
+                         text=True, check=True).stdout
+    rows = {}
+    # rank, start-number, name, rating, points, then one column per spec.
+    for cells in list(csv.reader(io.StringIO(out)))[1:]:
+        if len(cells) > 5 and cells[1].isdigit():
+            rows[int(cells[1])] = [parse_value(c) for c in cells[5:]]
+    return rows
+
+
 def parse_csv(out):
     rows = {}
     for line in out.splitlines()[1:]:
@@ -186,6 +202,7 @@ def parse_csv(out):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--driver", default="build/debug/bench/fide-values")
+    ap.add_argument("--program", help="the tiebreak program: compare its standings command instead of the driver")
     ap.add_argument("--count", type=int, default=50, help="tournaments per rule version")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", help="directory for the generated files")
@@ -221,7 +238,10 @@ def main():
                 except subprocess.CalledProcessError:
                     reference_failed.append(path)
                     continue
-                mine = run_driver(args.driver, path, specs)
+                if args.program:
+                    mine = run_program(args.program, path, specs)
+                else:
+                    mine = run_driver(args.driver, path, specs)
                 for p, values in ref.items():
                     for k, spec in enumerate(specs):
                         compared += 1

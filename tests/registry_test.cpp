@@ -51,5 +51,29 @@ TEST(RegistryTest, EveryTiebreakOutsideTheAlwaysComputedValuesHasItsFunction) {
     EXPECT_EQ(TiebreakRegistry().size(), static_cast<size_t>(TiebreakCount));
 }
 
+// The FIDE set stands beside the 22: its own names, each one the FIDE parser reads back as itself,
+// with the modifiers it lists, and the 22 unchanged.
+TEST(RegistryTest, FideTiebreaksAreASeparateTableOfAcronyms) {
+    EXPECT_EQ(TiebreakRegistry().size(), 22u);
+    std::set<std::string_view> acronyms;
+    for (const FideTiebreakEntry& entry : FideTiebreakRegistry()) {
+        EXPECT_TRUE(acronyms.insert(entry.acronym).second) << entry.acronym;
+        const FideSpecResult parsed = ParseFideSpec(std::string(entry.acronym));
+        ASSERT_TRUE(parsed.spec) << entry.acronym << ": " << parsed.error;
+        EXPECT_EQ(parsed.spec->id, entry.id) << entry.acronym;
+        EXPECT_FALSE(entry.description.empty());
+        // Each modifier letter it lists is one the parser takes for it.
+        for (char letter : entry.modifiers) {
+            const std::string example = std::string(entry.acronym) + "/" + letter +
+                                        (letter == 'V'   ? "2024"
+                                         : letter == 'U' ? "1000"
+                                         : letter == 'P' ? ""
+                                                         : "1");
+            EXPECT_TRUE(ParseFideSpec(example).spec) << example;
+        }
+    }
+    EXPECT_EQ(acronyms.size(), 22u);
+}
+
 }  // namespace
 }  // namespace tiebreak

@@ -306,5 +306,28 @@ TEST(ParseTrfTest, LetterCodesInEitherCase) {
     EXPECT_EQ(result.document.players[1].rounds[1].result, 'Z');
 }
 
+// Record 092 names the tournament type; only a Swiss or a round robin it names decides.
+TEST(TrfRoundRobinTest, TournamentTypeOfRecord092) {
+    struct Case {
+        std::string record;
+        std::optional<bool> roundRobin;
+    };
+    const std::vector<Case> cases = {
+        {"092 Individual: Swiss-System", false},
+        {"092 Individual: Round Robin", true},
+        {"092 Double RR", true},
+        {"092 Berger tables", true},
+        {"092 Knock-out", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.record + "\n" + TrfRecord(1, "Avery, Lane", 2100, "0.0", {}) + "\n";
+        const TrfParseResult parsed = ParseTrf(text);
+        ASSERT_FALSE(parsed.error) << c.record << ": " << parsed.error->Message();
+        EXPECT_EQ(parsed.document.tournamentType, c.record.empty() ? "" : c.record.substr(4));
+        EXPECT_EQ(TrfRoundRobin(parsed.document), c.roundRobin) << c.record;
+    }
+}
+
 }  // namespace
 }  // namespace tiebreak

@@ -47,4 +47,38 @@ Selection SelectionFromNames(const std::vector<std::string>& names) {
     return Selection::FromIds(ids);
 }
 
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+// The name as a person writes it, from a player line: after the leading number with its dot or
+// bracket, the words up to two blanks in a row or up to a word that starts with a digit or a
+// result sign ("+-=<>:*" and the half sign), which is where the rating or the results begin.
+std::string PlayerNameOf(std::string_view line) {
+    size_t i = line.find_first_not_of(' ');
+    if (i == std::string_view::npos) return {};
+    size_t j = i;
+    while (j < line.size() && IsDigit(line[j])) ++j;
+    if (j > i && (j == line.size() || line[j] == '.' || line[j] == ')' || line[j] == ' ')) {
+        while (j < line.size() && (line[j] == '.' || line[j] == ')' || line[j] == ' ')) ++j;
+        i = j;
+    }
+    std::string name;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (IsDigit(c) || std::string_view("+-=<>:*\xBD").find(c) != std::string_view::npos) break;
+        size_t end = line.find(' ', i);
+        if (end == std::string_view::npos) end = line.size();
+        if (!name.empty()) name += ' ';
+        name.append(line.substr(i, end - i));
+        if (end + 1 >= line.size() || line[end + 1] == ' ') break;
+        i = end + 1;
+    }
+    return name;
+}
+
 }  // namespace tiebreak::cli

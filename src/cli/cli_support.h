@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/tournament_model.h"
@@ -48,5 +49,9 @@ void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options);
 
 // The ordered selection from the -t values; throws CLI::ValidationError for an unknown name.
 Selection SelectionFromNames(const std::vector<std::string>& names);
+
+// The name as a person writes it, from a crosstable's player line: after the leading number with
+// its dot or bracket, the words up to two blanks or up to the rating or the results.
+std::string PlayerNameOf(std::string_view line);
 
 }  // namespace tiebreak::cli

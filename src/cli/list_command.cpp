@@ -1,6 +1,7 @@
 #include "cli/list_command.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -28,13 +29,36 @@ int RunList(std::ostream& out) {
     return ExitOk;
 }
 
+// The FIDE acronyms with the modifiers each takes, for `tiebreak standings -t`.
+int RunFideList(std::ostream& out) {
+    for (const FideTiebreakEntry& entry : FideTiebreakRegistry()) {
+        std::string modifiers;
+        for (char letter : entry.modifiers) {
+            if (!modifiers.empty()) modifiers += ' ';
+            modifiers += letter == 'C' || letter == 'M' || letter == 'U' || letter == 'L'
+                             ? std::string("/") + letter + "n"
+                             : std::string("/") + letter;
+        }
+        std::string line = std::string(entry.acronym) + std::string(6 - entry.acronym.size(), ' ');
+        line += modifiers + std::string(modifiers.size() < 16 ? 16 - modifiers.size() : 1, ' ');
+        line += entry.description;
+        out << line << '\n';
+    }
+    out << "Modifiers: /Cn cut the n lowest, /Mn cut the n lowest and highest, /P forfeits counted as "
+           "played, /Un rating n for unrated players, /Ln KS limit in percent, /V2024 /V2026 rule version.\n";
+    return ExitOk;
+}
+
 }  // namespace
 
 void AddListCommand(CLI::App& app, const Console& io, int& exitCode) {
     CLI::App* command = app.add_subcommand(
         "list", "List the 22 tiebreak ids with the names -t accepts and the labels the report prints");
     command->footer("Exit codes: 0 always.");
-    command->callback([&io, &exitCode] { exitCode = RunList(io.out); });
+    auto fide = std::make_shared<bool>(false);
+    command->add_flag("--fide", *fide,
+                      "List the FIDE tiebreaks that `tiebreak standings -t` accepts instead");
+    command->callback([&io, &exitCode, fide] { exitCode = *fide ? RunFideList(io.out) : RunList(io.out); });
 }
 
 }  // namespace tiebreak::cli

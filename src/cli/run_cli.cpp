@@ -8,6 +8,7 @@
 #include "cli/analyze_command.h"
 #include "cli/cli_support.h"
 #include "cli/list_command.h"
+#include "cli/standings_command.h"
 #include "cli/values_command.h"
 
 namespace tiebreak::cli {
@@ -26,6 +27,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     int exitCode = ExitOk;
     AddAnalyzeCommand(app, io, exitCode);
     AddValuesCommand(app, io, exitCode);
+    AddStandingsCommand(app, io, exitCode);
     AddListCommand(app, io, exitCode);
     // CLI11 takes the words as argv does, the program name first.
     std::vector<const char*> argv{"tiebreak"};

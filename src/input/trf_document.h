@@ -40,6 +40,7 @@ struct TrfDocument {
     std::string tournamentName;                  // 012
     std::string startDate;                       // 042 as written (the date formats of the file vary)
     std::string endDate;                         // 052
+    std::string tournamentType;                  // 092 as written ("Swiss-System", "Round robin", ...)
     std::vector<std::string> roundDates;         // 132, one per round
     std::vector<std::string> tiebreakRecords;    // 202 and 212 records' data as written, in file order
     std::vector<std::string> tiebreakRecordIds;  // "202" or "212" for each entry above

@@ -1,6 +1,7 @@
 #include "input/trf_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <vector>
@@ -224,6 +225,8 @@ bool TrfReader::ReadRecord(const TextLine& line) {
         doc_.startDate = data;
     } else if (code == "052") {
         doc_.endDate = data;
+    } else if (code == "092") {
+        doc_.tournamentType = data;
     } else if (code == "132") {
         ReadRoundDates(line);
     } else if (code == "202" || code == "212") {
@@ -481,6 +484,17 @@ bool LooksLikeTrf(std::string_view text) {
 TrfParseResult ParseTrf(std::string_view text) {
     TrfReader reader;
     return reader.Run(text);
+}
+
+std::optional<bool> TrfRoundRobin(const TrfDocument& document) {
+    std::string upper;
+    for (char c : document.tournamentType)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find("SWISS") != std::string::npos) return false;
+    for (const char* word : {"RR", "ROBIN", "BERGER"}) {
+        if (upper.find(word) != std::string::npos) return true;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tiebreak

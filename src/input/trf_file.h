@@ -45,4 +45,8 @@ struct TrfParseResult {
 // as the editors that put them there showed them) and results without an opponent (read as byes).
 TrfParseResult ParseTrf(std::string_view text);
 
+// Whether record 092 names a round robin ("Round Robin", "RR", "Berger") or a Swiss system;
+// nothing when it names neither or is missing.
+std::optional<bool> TrfRoundRobin(const TrfDocument& document);
+
 }  // namespace tiebreak

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "methods/stage_rounds.h"
+#include "model/tiebreak_id.h"
 
 namespace tiebreak {
 

@@ -107,4 +107,46 @@ std::optional<uint8_t> ParseTiebreakId(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::array<FideTiebreakEntry, 22> kFideRegistry = {{
+    {FideTiebreak::PTS, "PTS", "", "Points"},
+    {FideTiebreak::DE, "DE", "P", "Direct encounter among the players still tied"},
+    {FideTiebreak::WIN, "WIN", "", "Number of wins, played or not"},
+    {FideTiebreak::WON, "WON", "", "Number of games won over the board"},
+    {FideTiebreak::BPG, "BPG", "", "Number of games played with black"},
+    {FideTiebreak::BWG, "BWG", "", "Number of games won with black"},
+    {FideTiebreak::GE, "GE", "", "Number of games elected to play (rounds not left unplayed by choice)"},
+    {FideTiebreak::REP, "REP", "", "Rounds elected to play, counted as GE"},
+    {FideTiebreak::PS, "PS", "C", "Progressive score (sum of the scores after each round)"},
+    {FideTiebreak::BH, "BH", "CMPV", "Buchholz: sum of the opponents' adjusted scores"},
+    {FideTiebreak::FB, "FB", "CMPV", "Fore Buchholz: Buchholz with the last round's games as draws"},
+    {FideTiebreak::AOB, "AOB", "PV", "Average of the opponents' Buchholz"},
+    {FideTiebreak::SB, "SB", "CMPV",
+     "Sonneborn-Berger: opponents' adjusted scores times the points against them"},
+    {FideTiebreak::KS, "KS", "L", "Koya system: points against opponents with at least half the maximum"},
+    {FideTiebreak::ARO, "ARO", "CMU", "Average rating of the opponents"},
+    {FideTiebreak::TPR, "TPR", "U", "Tournament performance rating"},
+    {FideTiebreak::PTP, "PTP", "U", "Perfect tournament performance"},
+    {FideTiebreak::APRO, "APRO", "U", "Average of the opponents' tournament performance ratings"},
+    {FideTiebreak::APPO, "APPO", "U", "Average of the opponents' perfect tournament performances"},
+    {FideTiebreak::STD, "STD", "", "Standard points (2026 amendments)"},
+    {FideTiebreak::TPN, "TPN", "", "Tournament pairing number (2026 amendments)"},
+    {FideTiebreak::RTNG, "RTNG", "U", "Rating (2026 amendments)"},
+}};
+
+constexpr bool FideIdsInOrder() {
+    for (size_t i = 0; i < kFideRegistry.size(); ++i) {
+        if (static_cast<size_t>(kFideRegistry[i].id) != i) return false;
+    }
+    return true;
+}
+static_assert(FideIdsInOrder());
+
+}  // namespace
+
+std::span<const FideTiebreakEntry> FideTiebreakRegistry() {
+    return kFideRegistry;
+}
+
 }  // namespace tiebreak

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "methods/fide_tiebreaks.h"
 #include "methods/method_workspace.h"
 #include "model/tournament_model.h"
 
@@ -41,5 +42,17 @@ std::string TiebreakLabel(int id);
 
 // Parses "7" or "average-rating" into an id; nothing when it names no method.
 std::optional<uint8_t> ParseTiebreakId(std::string_view text);
+
+// The FIDE tiebreaks: a second rule set beside the 22 above, with ids of their own, named by the
+// acronyms of the FIDE regulations. Neither the report nor the predictiveness uses them.
+struct FideTiebreakEntry {
+    FideTiebreak id;
+    std::string_view acronym;      // as -t and the TRF records 202/212 write it
+    std::string_view modifiers;    // the modifier letters it takes: C M P U L V
+    std::string_view description;  // one line for `tiebreak list --fide`
+};
+
+// The table, in the order of FideTiebreak.
+std::span<const FideTiebreakEntry> FideTiebreakRegistry();
 
 }  // namespace tiebreak

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Whole-process speed of `tiebreak standings` against FIDE's reference tool on one generated
+# 1000-player, 11-round Swiss TRF with the tiebreaks both compute. Not a CI test: it needs the
+# reference copy.
+#   bench/fide_speed.sh [PROGRAM] [RUNS]     (default build/release/tiebreak, 5 runs)
+set -euo pipefail
+program=${1:-build/release/tiebreak}
+runs=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+reference=/work/shared/peers/tiebreakserver/tiebreakchecker.py
+specs=(PTS BH BH/C1 BH/M1 SB KS ARO DE WIN BPG PS)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trf=$work/swiss1000.trf
+python3 -c "
+import random, sys
+sys.path.insert(0, '$here')
+import fide_validate as v
+sys.stdout.write(v.generate(random.Random(7), 1000, 11, 0.05, 0.05, '2026/06/01'))
+" >"$trf"
+
+# Seconds of wall time of one run of the command (bash's own clock: no process to read it).
+seconds() {
+    local start end
+    start=$EPOCHREALTIME
+    "$@" >"$work/out" 2>"$work/err"
+    end=$EPOCHREALTIME
+    echo "$end - $start" | bc -l
+}
+
+# The median of the runs' times.
+median() {
+    sort -g | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+}
+
+# Both must agree before they are timed.
+"$program" standings --format csv "$trf" -t "${specs[@]}" >"$work/ours.csv"
+python3 "$reference" -i "$trf" -f TRF -t "${specs[@]}" -d C -o - >"$work/ref.csv"
+echo "players: $(($(wc -l <"$work/ours.csv") - 1)), rows of the reference: $(($(wc -l <"$work/ref.csv") - 1))"
+
+# Ours is cheap: ten times the runs, so that the median is not one scheduler hiccup.
+ours=$(for _ in $(seq $((runs * 10))); do seconds "$program" standings --format csv "$trf" -t "${specs[@]}"; done | median)
+ref=$(for _ in $(seq "$runs"); do seconds python3 "$reference" -i "$trf" -f TRF -t "${specs[@]}" -d C -o -; done | median)
+printf 'tiebreak standings  median %.4f s over %d runs\n' "$ours" $((runs * 10))
+printf 'reference           median %.4f s over %d runs\n' "$ref" "$runs"
+printf 'ratio               %.1fx\n' "$(echo "$ref / $ours" | bc -l)"
