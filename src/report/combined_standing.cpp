@@ -148,7 +148,10 @@ void WriteCombinedPart(const ReportContext& context, ReportLines& lines) {
     lines.WriteSfm("");
 
     PredictionCounters counters;
-    if (swiss) counters = WriteMethodPredictiveness(m, selection, PredictedMethod::Combined, lines);
+    if (swiss) {
+        counters = WriteMethodPredictiveness(m, selection, PredictedMethod::Combined, lines,
+                                             context.combinedPredicted);
+    }
 
     lines.WriteSfm("");
     lines.WriteSfm("Combined statistics:");

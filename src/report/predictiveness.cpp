@@ -133,14 +133,15 @@ int Compare(double a, double b) {
 class MethodPass {
   public:
     MethodPass(const TournamentModel& m, const Selection& selection, PredictedMethod method,
-               ReportLines& lines)
+               ReportLines& lines, std::vector<bool>* predicted)
         : m_(m),
           selection_(selection),
           method_(method),
           spec_(SpecOf(method)),
           lines_(lines),
           texts_(m),
-          values_(m) {}
+          values_(m),
+          predicted_(predicted) {}
 
     PredictionCounters Run() {
         IndirectPass();
@@ -264,6 +265,7 @@ class MethodPass {
             verdict = Verdict::NotPredicted;
             ++counters_.NotPredictedCount;
         }
+        if (predicted_ != nullptr) predicted_->push_back(verdict == Verdict::Predicted);
         if (!lines_.SingleFileMode()) return;
         BuildIndirectLine(a, b, v);
         switch (verdict) {
@@ -351,6 +353,7 @@ class MethodPass {
     PairTexts texts_;
     ValueTexts values_;
     PredictionCounters counters_;
+    std::vector<bool>* predicted_;
 };
 
 std::string Percent(int64_t part, int64_t whole) {
@@ -372,8 +375,9 @@ double MethodKey(const TournamentModel& m, int player, double value) {
 }
 
 PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
-                                             PredictedMethod method, ReportLines& lines) {
-    MethodPass pass(m, selection, method, lines);
+                                             PredictedMethod method, ReportLines& lines,
+                                             std::vector<bool>* predicted) {
+    MethodPass pass(m, selection, method, lines, predicted);
     const PredictionCounters counters = pass.Run();
     if (method != PredictedMethod::Combined) {
         lines.WriteSfm("");

@@ -1,0 +1,125 @@
+#include "output/study_file.h"
+
+#include <vector>
+
+#include "model/read_input_file.h"
+#include "model/standings.h"
+#include "report/report_file.h"
+
+namespace tiebreak {
+
+namespace {
+
+class DiscardedMessages : public Messages {
+  public:
+    void show(const std::string&) override { shown = true; }
+    bool shown = false;
+};
+
+ReadOptions ReadOptionsOf(const StudyOptions& options) {
+    ReadOptions read;
+    read.RoundsToCutText = options.roundsToCutText;
+    read.UnplayedAsAverage = options.unplayedAverage;
+    return read;
+}
+
+int KindOf(const TournamentModel& m) {
+    if (m.IsDoubleRoundRobin != FlagFalse) return 2;
+    return m.IsRoundRobin != FlagFalse ? 1 : 0;
+}
+
+// The values of every tiebreak of the file's players at both stages, as the always-computed step
+// left them: each method starts from them, as it would in a run where it alone is selected.
+class ValueSnapshot {
+  public:
+    explicit ValueSnapshot(const TournamentModel& m) : players_(m.PlayerCount) {
+        for (int s : {StageBefore, StageAfter}) {
+            for (int id = 0; id <= TiebreakCount; ++id) {
+                for (int p = 1; p <= players_; ++p) values_.push_back(m.TieValue(s, id, p));
+            }
+        }
+    }
+    void Restore(TournamentModel& m) const {
+        size_t k = 0;
+        for (int s : {StageBefore, StageAfter}) {
+            for (int id = 0; id <= TiebreakCount; ++id) {
+                for (int p = 1; p <= players_; ++p) m.TieValue(s, id, p) = values_[k++];
+            }
+        }
+    }
+
+  private:
+    int players_;
+    std::vector<double> values_;
+};
+
+// The selected step of the analysis for a one-method selection. A run-time error ends the step
+// where it happened, as it would end that file's analysis; its report is still made.
+bool ComputeSelection(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection) {
+    try {
+        CalcSelectedTiebreaks(m, workspace, selection);
+        BuildCombinedStanding(m, selection, StageAfter);
+        BuildCombinedStanding(m, selection, StageBefore);
+        return true;
+    } catch (const RunTimeError&) {
+        return false;
+    }
+}
+
+FileStudy CountMethods(TournamentModel& m, MethodWorkspace& workspace, const StudyOptions& options,
+                       ReadStatus status, const std::string& directory, const std::string& fileName) {
+    FileStudy file = EmptyFileStudy(options);
+    file.key = GroupKeyOf(options.grouping, m.RoundCount, m.PlayerCount, KindOf(m));
+    file.stopped = status != ReadStatus::Read;
+    const ValueSnapshot snapshot(m);
+    std::vector<std::vector<bool>> predicted(options.methods.size());
+    std::string discarded;
+    for (size_t i = 0; i < options.methods.size(); ++i) {
+        const Selection selection = Selection::FromIds({options.methods[i]});
+        if (status == ReadStatus::Read) {
+            snapshot.Restore(m);
+            if (!ComputeSelection(m, workspace, selection)) file.stopped = true;
+        }
+        BatchCounters totals;
+        DiscardedMessages reportMessages;
+        ReportContext context{m, selection, false, totals, reportMessages, &predicted[i]};
+        discarded.clear();
+        if (ReportFile(context, directory, fileName, discarded) != ReportStatus::Written) file.stopped = true;
+        // The report adds a file to the totals only when it had a head-to-head verdict.
+        MethodCounts& c = file.methods[i];
+        c.predicted = totals.TotalPredicted;
+        c.notPredicted = totals.TotalNotPredicted;
+        c.directPredicted = totals.TotalDirectPredicted;
+        c.directNotPredicted = totals.TotalDirectNotPredicted;
+        c.draws = totals.TotalDraws;
+        if (c.predicted + c.notPredicted > 0) {
+            c.files = 1;
+            c.players = m.PlayerCount;
+        } else {
+            predicted[i].clear();
+        }
+    }
+    AddPairedCounts(predicted, file.onlyFirst);
+    return file;
+}
+
+}  // namespace
+
+FileStudy StudyFile(TournamentModel& model, MethodWorkspace& workspace, const StudyOptions& options,
+                    Messages& messages, const std::string& directory, const std::string& fileName) {
+    const Selection none;
+    const ReadOptions read = ReadOptionsOf(options);
+    const ReadStatus status =
+        ReadInputFile(ReadContext{model, workspace, none, read, messages}, directory, fileName);
+    return CountMethods(model, workspace, options, status, directory, fileName);
+}
+
+FileStudy StudyText(TournamentModel& model, MethodWorkspace& workspace, const StudyOptions& options,
+                    Messages& messages, const std::string& text) {
+    const Selection none;
+    const ReadOptions read = ReadOptionsOf(options);
+    const ReadStatus status = ReadInputText(ReadContext{model, workspace, none, read, messages}, text);
+    return CountMethods(model, workspace, options, status, "", "text");
+}
+
+}  // namespace tiebreak
