@@ -4,6 +4,7 @@
 #include "cli/analyze_command.h"
 #include "cli/cli_support.h"
 #include "cli/list_command.h"
+#include "cli/study_command.h"
 #include "cli/values_command.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     AddAnalyzeCommand(app, exitCode);
     AddValuesCommand(app, exitCode);
     AddListCommand(app, exitCode);
+    AddStudyCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
