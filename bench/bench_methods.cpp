@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "generator.h"
 #include "methods/method_workspace.h"
-#include "model/read_input_file.h"
 
 namespace {
 

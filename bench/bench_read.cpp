@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "analysis/analysis.h"
 #include "generator.h"
-#include "model/read_input_file.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "generator.h"
-#include "model/read_input_file.h"
 #include "report/report_file.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "methods/method_workspace.h"
-#include "model/read_input_file.h"
+#include "analysis/analysis.h"
 #include "model/tournament_model.h"
 #include "report/report_file.h"
 

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "generator.h"
-#include "methods/catalogue.h"
-#include "methods/selected_methods.h"
+#include "methods/registry.h"
 #include "support/methods_test_support.h"
 
 namespace tiebreak {
@@ -102,7 +101,7 @@ TEST_P(EachProcedure, WritesOnlyItsOwnValues) {
         for (int p = 0; p <= MaxPlayers; ++p) m.DirectEncounterPoints(s, p) = (mark += 1);
     }
     const TournamentModel before = m;
-    CalcSelectedMethod(m, analysis->workspace, FindTiebreak(id)->computedBy);
+    FindTiebreak(id)->compute(m, analysis->workspace);
     int changed = 0;
     for (int s = 0; s <= 2; ++s) {
         for (int t = 0; t <= ListCombined; ++t) {

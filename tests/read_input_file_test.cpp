@@ -1,5 +1,3 @@
-#include "model/read_input_file.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include <future>
 
 #include "generator.h"
+#include "input/crosstable_reader.h"
 #include "shell_support.h"
 #include "support/model_test_support.h"
 
@@ -80,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "5. Eden, Joy   1702  -BYE  +BYE  =BYE  -\xBD   2",
                      1702,
                      {{0, L, White}, {0, W, White}, {0, D, White}, {0, D, White}}},
+        // Every unplayed form without a colour of its own counts as white, b- included.
+        NotationCase{"UnplayedForms",
+                     "6. Fox, Ole   1500  w+  b-  :-  <9  -1  -0  :  0:  ",
+                     1500,
+                     {{0, W, White},
+                      {0, L, White},
+                      {0, L, White},
+                      {0, L, White},
+                      {0, W, White},
+                      {0, L, White},
+                      {0, L, White},
+                      {0, L, White}}},
         NotationCase{"RoundRobin",
                      "1. Gale, Ian   2105   *  1  \xBD  1   2\xBD",
                      2105,

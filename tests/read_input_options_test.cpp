@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/catalogue.h"
-#include "model/read_input_file.h"
+#include "analysis/analysis.h"
 #include "support/model_test_support.h"
 
 namespace tiebreak {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "methods/method_workspace.h"
-#include "model/read_input_file.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"
 

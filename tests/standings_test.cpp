@@ -1,4 +1,4 @@
-#include "model/standings.h"
+#include "analysis/standings.h"
 
 #include <gtest/gtest.h>
 

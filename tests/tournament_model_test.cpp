@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "methods/catalogue.h"
+#include "analysis/analysis.h"
 #include "methods/method_workspace.h"
-#include "model/read_input_file.h"
 #include "report/report_file.h"
 #include "shell_support.h"
 #include "support/mixed_files.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "analysis/analysis.h"
 #include "cli/batch_console.h"
 #include "cli/cli_support.h"
-#include "model/read_input_file.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"
 #include "shell/analysis_run.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "platform/text_encoding.h"
 
 namespace tiebreak::cli {

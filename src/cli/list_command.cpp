@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/cli_support.h"
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "model/tournament_model.h"
 #include "platform/text_encoding.h"
 
@@ -18,7 +18,7 @@ int RunList() {
     for (int id = 1; id <= TiebreakCount; ++id)
         nameWidth = std::max(nameWidth, FindTiebreak(id)->cliName.size());
     for (int id = 1; id <= TiebreakCount; ++id) {
-        const TiebreakInfo& info = *FindTiebreak(id);
+        const TiebreakEntry& info = *FindTiebreak(id);
         std::string line = id < 10 ? " " + std::to_string(id) : std::to_string(id);
         line += "  " + std::string(info.cliName) + std::string(nameWidth - info.cliName.size(), ' ');
         line += "  " + Cp1252ToUtf8(TiebreakLabel(id));

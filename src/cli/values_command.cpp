@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "cli/cli_support.h"
-#include "methods/catalogue.h"
-#include "model/read_input_file.h"
+#include "methods/registry.h"
 #include "platform/text_encoding.h"
 
 namespace tiebreak::cli {
@@ -120,7 +120,7 @@ Table BuildTable(const TournamentModel& m, const Selection& selection) {
     const auto combinedBefore = PositionsOf(m, StageBefore, ListCombined);
     const auto combinedAfter = PositionsOf(m, StageAfter, ListCombined);
     auto decidingName = [](int id) {
-        const TiebreakInfo* info = FindTiebreak(id);
+        const TiebreakEntry* info = FindTiebreak(id);
         return info ? std::string(info->cliName) : std::string("-");
     };
     for (int p = 1; p <= m.PlayerCount; ++p) {
@@ -209,7 +209,7 @@ std::string JsonString(const std::string& utf8) {
 }
 
 std::string CliNameOf(int id) {
-    const TiebreakInfo* info = FindTiebreak(id);
+    const TiebreakEntry* info = FindTiebreak(id);
     return info ? JsonString(std::string(info->cliName)) : "null";
 }
 

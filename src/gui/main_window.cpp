@@ -12,7 +12,7 @@
 
 #include "gui/look.h"
 #include "gui/twips.h"
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "platform/text_encoding.h"
 #include "shell/settings_file.h"
 
@@ -32,6 +32,37 @@ constexpr int GridRowStep = 360;
 constexpr int GridBoxHeight = 255;
 constexpr int GridLabelSize = 255;
 constexpr int OptionsTop = 4200;
+
+// The object names of each tiebreak's check box and number label, by id (index 0 unused).
+struct TiebreakWidgetNames {
+    const char* checkBox;
+    const char* label;
+};
+constexpr TiebreakWidgetNames TiebreakWidgets[TiebreakCount + 1] = {
+    {"", ""},
+    {"chkKalv", "lblKalv"},
+    {"chkDirect", "lblDirect"},
+    {"chkWins", "lblWins"},
+    {"chkBlacks", "lblBlacks"},
+    {"chkBerger", "lblBerger"},
+    {"chkKoya", "lblKoya"},
+    {"chkAro", "lblAro"},
+    {"chkAro1", "lblAro1"},
+    {"chkWinbonus", "lblWinbonus"},
+    {"chkSmerdon", "lblSmerdon"},
+    {"chkBuchholz", "lblBuch"},
+    {"chkBuchCut1", "lblBuchCut1"},
+    {"chkBuchCut2", "lblBuchCut2"},
+    {"chkMedBuch1", "lblMedBuch1"},
+    {"chkMedBuch2", "lblMedBuch2"},
+    {"chkSumBuch", "lblSumBuch"},
+    {"chkProgressive", "lblProgressive"},
+    {"chkRincewind1", "lblRincewind1"},
+    {"chkKalveron2", "lblKalveron2"},
+    {"chkMissingPoints", "lblMissingPoints"},
+    {"chkZermelo", "lblZermelo"},
+    {"chkPepechuy", "lblPepechuy"},
+};
 
 std::string ToBytes(const QString& text) {
     return Utf8ToCp1252(text.toStdString());
@@ -91,14 +122,12 @@ void MainWindow::BuildControls() {
         w->setPalette(black);
     };
     for (const GridPlace& place : SelectionGrid) {
-        const TiebreakInfo* info = FindTiebreak(place.id);
-        auto* box = new QCheckBox(QString::fromStdString(Cp1252ToUtf8(info->caption)), frameOutputFiles);
-        box->setObjectName(
-            QString::fromLatin1(info->checkBox.data(), static_cast<qsizetype>(info->checkBox.size())));
+        const TiebreakEntry* entry = FindTiebreak(place.id);
+        const TiebreakWidgetNames& names = TiebreakWidgets[place.id];
+        auto* box = Named(new QCheckBox(QString::fromStdString(Cp1252ToUtf8(entry->name)), frameOutputFiles),
+                          names.checkBox);
         plain(box);
-        auto* label = new QLabel(QString::number(place.id), frameOutputFiles);
-        label->setObjectName(
-            QString::fromLatin1(info->label.data(), static_cast<qsizetype>(info->label.size())));
+        auto* label = Named(new QLabel(QString::number(place.id), frameOutputFiles), names.label);
         plain(label);
         label->setFont(bold);
         const int top = GridTop + GridRowStep * (place.row - 1);

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 
 namespace tiebreak::gui {
 

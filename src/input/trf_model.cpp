@@ -4,7 +4,7 @@
 #include <map>
 #include <string_view>
 
-#include "model/read_input_file.h"
+#include "input/crosstable_reader.h"
 
 namespace tiebreak {
 

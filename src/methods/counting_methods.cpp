@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 
-#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 #include "model/base_tiebreaks.h"
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {

@@ -1,6 +1,5 @@
 #include "methods/opponent_sums.h"
 
-#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "methods/catalogue.h"
 #include "methods/stage_rounds.h"
 
 namespace tiebreak {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "methods/catalogue.h"
-
 namespace tiebreak {
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/tiebreak_id.h"
+
 namespace tiebreak {
 
 constexpr int MaxPlayers = 1000;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 
 namespace tiebreak {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "model/read_input_file.h"
-#include "model/standings.h"
+#include "analysis/analysis.h"
+#include "input/crosstable_reader.h"
 #include "report/report_file.h"
 
 namespace tiebreak {
@@ -53,21 +53,16 @@ class ValueSnapshot {
     std::vector<double> values_;
 };
 
-// The selected step of the analysis for a one-method selection. A run-time error ends the step
-// where it happened, as it would end that file's analysis; its report is still made.
-bool ComputeSelection(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection) {
-    try {
-        CalcSelectedTiebreaks(m, workspace, selection);
-        BuildCombinedStanding(m, selection, StageAfter);
-        BuildCombinedStanding(m, selection, StageBefore);
-        return true;
-    } catch (const RunTimeError&) {
-        return false;
-    }
-}
-
+// The always-computed values once; then each method as the only selected tiebreak, from the same
+// values, and the report of the file in all-files mode for it.
 FileStudy CountMethods(TournamentModel& m, MethodWorkspace& workspace, const StudyOptions& options,
-                       ReadStatus status, const std::string& directory, const std::string& fileName) {
+                       Messages& messages, const ReadResult& read, const std::string& directory,
+                       const std::string& fileName) {
+    const Selection none;
+    ReadStatus status = read.status;
+    if (status == ReadStatus::Read) {
+        status = AnalyseTournament(AnalysisContext{m, workspace, none, messages}, read.lastLine);
+    }
     FileStudy file = EmptyFileStudy(options);
     file.key = GroupKeyOf(options.grouping, m.RoundCount, m.PlayerCount, KindOf(m));
     file.stopped = status != ReadStatus::Read;
@@ -76,12 +71,17 @@ FileStudy CountMethods(TournamentModel& m, MethodWorkspace& workspace, const Stu
     std::string discarded;
     for (size_t i = 0; i < options.methods.size(); ++i) {
         const Selection selection = Selection::FromIds({options.methods[i]});
+        DiscardedMessages reportMessages;
         if (status == ReadStatus::Read) {
             snapshot.Restore(m);
-            if (!ComputeSelection(m, workspace, selection)) file.stopped = true;
+            // A run-time error ends the step where it happened, as it would end that file's
+            // analysis in a run with this method alone; its report is still made.
+            if (AnalyseSelection(AnalysisContext{m, workspace, selection, reportMessages}, read.lastLine) !=
+                ReadStatus::Read) {
+                file.stopped = true;
+            }
         }
         BatchCounters totals;
-        DiscardedMessages reportMessages;
         ReportContext context{m, selection, false, totals, reportMessages, &predicted[i]};
         discarded.clear();
         if (ReportFile(context, directory, fileName, discarded) != ReportStatus::Written) file.stopped = true;
@@ -107,19 +107,14 @@ FileStudy CountMethods(TournamentModel& m, MethodWorkspace& workspace, const Stu
 
 FileStudy StudyFile(TournamentModel& model, MethodWorkspace& workspace, const StudyOptions& options,
                     Messages& messages, const std::string& directory, const std::string& fileName) {
-    const Selection none;
-    const ReadOptions read = ReadOptionsOf(options);
-    const ReadStatus status =
-        ReadInputFile(ReadContext{model, workspace, none, read, messages}, directory, fileName);
-    return CountMethods(model, workspace, options, status, directory, fileName);
+    const ReadResult read = ReadCrosstableFile(model, ReadOptionsOf(options), messages, directory, fileName);
+    return CountMethods(model, workspace, options, messages, read, directory, fileName);
 }
 
 FileStudy StudyText(TournamentModel& model, MethodWorkspace& workspace, const StudyOptions& options,
                     Messages& messages, const std::string& text) {
-    const Selection none;
-    const ReadOptions read = ReadOptionsOf(options);
-    const ReadStatus status = ReadInputText(ReadContext{model, workspace, none, read, messages}, text);
-    return CountMethods(model, workspace, options, status, "", "text");
+    const ReadResult read = ReadCrosstableText(model, ReadOptionsOf(options), messages, text);
+    return CountMethods(model, workspace, options, messages, read, "", "text");
 }
 
 }  // namespace tiebreak

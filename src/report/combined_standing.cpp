@@ -4,17 +4,17 @@
 #include <limits>
 #include <string>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "report/text_format.h"
 
 namespace tiebreak {
 
 namespace {
 
-constexpr int DirectEncounterId = 2;
+constexpr int DirectEncounterId = TiebreakId::DirectEncounter;
 
 std::string_view ReportLabel(int id) {
-    const TiebreakInfo* info = FindTiebreak(id);
+    const TiebreakEntry* info = FindTiebreak(id);
     return info ? info->reportLabel : std::string_view();
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "methods/catalogue.h"
 #include "report/combined_standing.h"
 #include "report/text_format.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "methods/catalogue.h"
 #include "report/combined_standing.h"
 #include "report/predictiveness.h"
 #include "report/report_lines.h"

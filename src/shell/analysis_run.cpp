@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "report/text_format.h"

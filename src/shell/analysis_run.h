@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "methods/method_workspace.h"
-#include "model/read_input_file.h"
 #include "model/tournament_model.h"
 #include "platform/file_system.h"
 #include "report/report_file.h"

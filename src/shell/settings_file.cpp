@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 #include "platform/owned_file.h"
 
 namespace tiebreak {

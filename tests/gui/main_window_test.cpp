@@ -14,7 +14,7 @@
 
 #include "gui/twips.h"
 #include "gui_support.h"
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 
 using namespace tiebreak;
 using namespace tiebreak::gui;
@@ -128,7 +128,7 @@ class MainWindowTest : public QObject {
             QVERIFY(w->tiebreakLabel(place.id)->font().bold());
             QVERIFY(!w->tiebreakBox(place.id)->font().bold());
             QCOMPARE(w->tiebreakBox(place.id)->text().toStdString(),
-                     std::string(FindTiebreak(place.id)->caption));
+                     std::string(FindTiebreak(place.id)->name));
         }
         QCOMPARE(w->tiebreakBox(Zermelo)->pos().y(), px(240 + 360 * 10));
         QCOMPARE(w->tiebreakBox(MostWins)->objectName(), QStringLiteral("chkWins"));

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "methods/method_workspace.h"
-#include "model/read_input_file.h"
 #include "model/tournament_model.h"
 
 namespace tiebreak::methods_test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "methods/method_workspace.h"
-#include "model/read_input_file.h"
 #include "model/tournament_model.h"
 
 namespace tiebreak::testing {

@@ -1,10 +1,9 @@
-#include "model/standings.h"
+#include "analysis/standings.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "methods/catalogue.h"
-#include "methods/selected_methods.h"
+#include "methods/registry.h"
 
 namespace tiebreak {
 
@@ -86,8 +85,8 @@ uint8_t LaterSelectedTiebreak(const Selection& selection, uint8_t current, uint8
 
 void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection) {
     for (int k = 1; k <= selection.SelectedCount; ++k) {
-        const TiebreakInfo* info = FindTiebreak(selection.SelectedTiebreaks[static_cast<size_t>(k)]);
-        if (info != nullptr) CalcSelectedMethod(m, workspace, info->computedBy);
+        const TiebreakEntry* entry = FindTiebreak(selection.SelectedTiebreaks[static_cast<size_t>(k)]);
+        if (entry != nullptr && entry->compute != nullptr) entry->compute(m, workspace);
     }
 }
 

@@ -1,6 +1,6 @@
 // The standings of one file: the final standing by Kalveron, the before-stage standing by
 // Buchholz, the combined standings by the user's ordered tiebreaks, and the calls of the
-// selected tiebreak procedures.
+// selected tiebreaks' functions through the registry.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "methods/catalogue.h"
+#include "methods/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace tiebreak {
 namespace {
 
-TEST(CatalogueTest, TiebreakLabel) {
+TEST(RegistryTest, TiebreakLabel) {
     EXPECT_EQ(TiebreakLabel(0), "");
     EXPECT_EQ(TiebreakLabel(23), "");
     EXPECT_EQ(TiebreakLabel(1), "[Kalveron]");
@@ -15,10 +15,10 @@ TEST(CatalogueTest, TiebreakLabel) {
     EXPECT_EQ(TiebreakLabel(7), "[Average Rating]");
 }
 
-TEST(CatalogueTest, EveryIdHasItsOwnEntryAndName) {
+TEST(RegistryTest, EveryIdHasItsOwnEntryAndName) {
     std::set<std::string_view> names;
     for (int id = 1; id <= 22; ++id) {
-        const TiebreakInfo* info = FindTiebreak(id);
+        const TiebreakEntry* info = FindTiebreak(id);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->id, id);
         names.insert(info->cliName);
@@ -32,12 +32,23 @@ TEST(CatalogueTest, EveryIdHasItsOwnEntryAndName) {
     EXPECT_EQ(FindTiebreak(0), nullptr);
 }
 
-TEST(CatalogueTest, OnlyFiveAreAlwaysComputed) {
+TEST(RegistryTest, OnlyFiveAreAlwaysComputed) {
     std::set<int> always;
     for (int id = 1; id <= 22; ++id) {
         if (FindTiebreak(id)->alwaysComputed) always.insert(id);
     }
     EXPECT_EQ(always, (std::set<int>{1, 5, 9, 11, 17}));
+}
+
+TEST(RegistryTest, EveryTiebreakOutsideTheAlwaysComputedValuesHasItsFunction) {
+    for (const TiebreakEntry& entry : TiebreakRegistry()) {
+        SCOPED_TRACE(entry.cliName);
+        // Winbonus is always computed and still has a function: selected, it rewrites its before stage.
+        const bool needsFunction = !entry.alwaysComputed || entry.id == TiebreakId::Winbonus;
+        EXPECT_EQ(entry.compute != nullptr, needsFunction);
+        EXPECT_EQ(FindTiebreak(entry.id), &entry);
+    }
+    EXPECT_EQ(TiebreakRegistry().size(), static_cast<size_t>(TiebreakCount));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "model/read_input_file.h"
+#include "input/crosstable_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <utility>
 
-#include "model/base_tiebreaks.h"
-#include "model/standings.h"
+#include "model/text_util.h"
 
 namespace tiebreak {
 
@@ -20,9 +20,6 @@ namespace {
 
 constexpr char kHalf = '\xBD';  // the half-point sign in Windows-1252
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool IsColourLetter(char c) {
     return c == 'W' || c == 'B' || c == 'w' || c == 'b';
 }
@@ -38,16 +35,31 @@ bool IsPlainCharacter(char c) {
     return kPlain[static_cast<unsigned char>(c)];
 }
 
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+bool IsSign(char c) {
+    return c == '+' || c == '-' || c == '=';
+}
+// The result a sign stands for: + a win, = a draw, - a loss.
+int16_t SignResult(char c) {
+    return c == '+' ? ResultWin : c == '=' ? ResultDraw : ResultLoss;
+}
+bool IsScore(char c) {
+    return c == '1' || c == kHalf || c == '0';
+}
+// The result a score stands for: 1 a win, the half sign a draw, 0 a loss.
+int16_t ScoreResult(char c) {
+    return c == '1' ? ResultWin : c == kHalf ? ResultDraw : ResultLoss;
+}
+// The colour a colour letter of either case stands for.
+int16_t ColourOf(char letter) {
+    return UpperAscii(letter) == 'B' ? ColorBlack : ColorWhite;
 }
 
-std::string Trimmed(std::string_view text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
+// The character at a scan position of a player line and the three after it (blanks beyond the
+// line's end).
+struct ScanWindow {
+    size_t at;
+    char c0, c1, c2, c3;
+};
 
 std::string First30(const TournamentModel& m, int p) {
     return m.PlayerLine[static_cast<size_t>(p)].substr(0, 30);
@@ -68,30 +80,47 @@ Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average
 // The scan state of one player line and of the file being read.
 class Reader {
   public:
-    explicit Reader(const ReadContext& context) : ctx_(context), m_(context.model) {}
+    Reader(TournamentModel& m, Messages& messages) : m_(m), messages_(messages) {}
 
     // `truncated`: the input goes on beyond `text`, which holds its first MaxInputFileBytes.
-    ReadStatus Run(std::string_view text, bool truncated);
-    ReadStatus OpenFailed();
-    const std::string& Problem() const { return problem_; }
+    ReadResult Run(std::string_view text, bool truncated);
+    // The file could not be opened or read; `problem` says why, in words for a terminal.
+    ReadResult OpenFailed(std::string problem);
 
   private:
     void ReadLines(std::string_view text, bool truncated);
     [[noreturn]] void BoundExceeded(std::string_view line, std::string reason);
     void ScanPlayerLine();
+    // The matchers of the scan, one per notation family; each takes the token at the window's
+    // position or returns false.
+    void TrackNumber(const ScanWindow& w);
+    bool MatchColonResult(const ScanWindow& w);
+    bool MatchColourResult(const ScanWindow& w);
+    bool MatchSignColourNumber(const ScanWindow& w);
+    bool MatchSignNumberColour(const ScanWindow& w);
+    bool MatchUnplayedAfterColour(const ScanWindow& w);
+    bool MatchUnplayedScore(const ScanWindow& w);
+    bool MatchBye(const ScanWindow& w);
+    bool MatchForfeitSign(const ScanWindow& w);
+    bool MatchUnplayedColon(const ScanWindow& w);
+    bool MatchRoundRobinCell(const ScanWindow& w);
+    void MatchOwnCell(const ScanWindow& w);
+    bool StoreUnplayed(int16_t result, int16_t color);
+    bool HasRoom() const { return g_ < MaxRounds; }
+    int64_t PendingOpponent() const { return hasPending_ ? pending_ : 0; }
     void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed, bool roundRobinCell);
     void EndOfPlayerLine();
     bool CheckFile();
     void CompletePlayerOneBefore();
     void CountGames();
-    void ComputeValues();
-    ReadStatus ParseError();
+    ReadResult Finish(ReadStatus status);
+    ReadResult ParseError();
 
-    const ReadContext& ctx_;
     TournamentModel& m_;
+    Messages& messages_;
     std::string line_;  // the last line read, tabs replaced
     int64_t lineNumber_ = 0;
-    int firstLineCount_ = 100;  // F
+    int firstLineCount_ = 100;  // results on the first player line: the columns a grid can have
     int32_t resultTotal_ = 0;
     bool showLineNumber_ = false;  // a bound of the input ended the file at line lineNumber_
     std::string problem_;
@@ -116,28 +145,20 @@ void Reader::BoundExceeded(std::string_view line, std::string reason) {
 }
 
 void Reader::ReadLines(std::string_view text, bool truncated) {
-    size_t pos = 0;
-    const size_t n = text.size();
-    while (pos < n) {
-        size_t end = pos;
-        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
-        if (end - pos > MaxInputLineBytes) {
+    LineSplitter lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (line.size() > MaxInputLineBytes) {
             ++lineNumber_;
-            BoundExceeded(text.substr(pos, end - pos), "line " + std::to_string(lineNumber_) +
-                                                           " is longer than " +
-                                                           std::to_string(MaxInputLineBytes) + " bytes");
+            BoundExceeded(line, "line " + std::to_string(lineNumber_) + " is longer than " +
+                                    std::to_string(MaxInputLineBytes) + " bytes");
         }
-        if (end == n && truncated) {
+        if (truncated && line.data() + line.size() == text.data() + text.size()) {
+            // The last line of a cut input has no end: the limit falls inside it.
             ++lineNumber_;
-            BoundExceeded(text.substr(pos), "the file is larger than 64 MiB");
+            BoundExceeded(line, "the file is larger than 64 MiB");
         }
-        line_.assign(text.data() + pos, end - pos);
-        if (end < n) {
-            // CR LF counts once; CR alone and LF alone each end a line.
-            pos = (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? end + 2 : end + 1;
-        } else {
-            pos = n;
-        }
+        line_.assign(line);
         ++lineNumber_;
         for (char& c : line_) {
             if (c == '\t') c = ' ';
@@ -167,146 +188,175 @@ void Reader::ScanPlayerLine() {
     const size_t len = line.size();
     auto at = [&](size_t i) { return i < len ? line[i] : ' '; };
 
+    // Every position is offered to the matchers in this order, and the first that takes a token
+    // ends the position: played games, then unplayed games and byes while the line has room for a
+    // round, then the cells of a round robin grid.
     for (size_t i = 0; i < len; ++i) {
         const char c0 = line[i];
         if (IsPlainCharacter(c0)) {
-            // No rule starts at this character; only a pending number ends here.
+            // No token starts at this character; only a pending number ends here.
             hasPending_ = false;
             pending_ = 0;
             continue;
         }
         if (c0 == 'W' || c0 == 'B') continue;  // keeps the pending number, starts no token
-        const char c1 = at(i + 1);
-        const char c2 = at(i + 2);
-        const char c3 = at(i + 3);
-
-        // R1: pending number.
-        if (IsDigit(c0)) {
-            pending_ = (hasPending_ ? pending_ : 0) * 10 + (c0 - '0');
-            hasPending_ = true;
-            if (pending_ > std::numeric_limits<int32_t>::max()) RaiseRunTimeError("pending number overflow");
-            if (!ratingTaken_ && pending_ > 600) {
-                if (pending_ > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("rating overflow");
-                m_.Rating(p_) = static_cast<int16_t>(pending_);
-                ratingTaken_ = true;
-                pending_ = 0;
-            }
-        } else if (!IsColourLetter(c0) && c0 != ':') {
-            hasPending_ = false;
-            pending_ = 0;
-        }
-
-        const bool sign = c0 == '+' || c0 == '-' || c0 == '=';
-        // R2: a sign followed by a colour letter reads the opponent number behind it.
-        if (sign && IsColourLetter(c1)) {
-            int64_t value = 0;
-            for (size_t j = i + 2; j < len && IsDigit(line[j]) && value <= 599; ++j)
-                value = value * 10 + (line[j] - '0');
-            pending_ = value;
-            hasPending_ = true;
-        }
-
-        const bool room = g_ < MaxRounds;
-        const int16_t signResult = c0 == '+' ? ResultWin : c0 == '=' ? ResultDraw : ResultLoss;
-
-        // R3: game tokens.
-        if (c0 == ':' && (Upper(c1) == 'W' || Upper(c1) == 'D' || Upper(c1) == 'L')) {
-            if (room) {
-                const char u = Upper(c1);
-                StoreResult(u == 'W'   ? ResultWin
-                            : u == 'D' ? ResultDraw
-                                       : ResultLoss,
-                            hasPending_ ? pending_ : 0, ColorWhite, false, false);
-            }
+        const ScanWindow w{i, c0, at(i + 1), at(i + 2), at(i + 3)};
+        TrackNumber(w);
+        if (MatchColonResult(w) || MatchColourResult(w) || MatchSignColourNumber(w) ||
+            MatchSignNumberColour(w))
             continue;
-        }
-        if ((c0 == 'w' || c0 == 'b') && (c1 == '1' || c1 == kHalf || c1 == '0') && c2 == ' ') {
-            if (room) {
-                StoreResult(c1 == '1'     ? ResultWin
-                            : c1 == kHalf ? ResultDraw
-                                          : ResultLoss,
-                            hasPending_ ? pending_ : 0, c0 == 'b' ? ColorBlack : ColorWhite, false, false);
-            }
+        if (HasRoom() && (MatchUnplayedAfterColour(w) || MatchUnplayedScore(w) || MatchBye(w) ||
+                          MatchForfeitSign(w) || MatchUnplayedColon(w)))
             continue;
-        }
-        if (sign && IsColourLetter(c1) && IsDigit(c2)) {
-            if (room)
-                StoreResult(signResult, pending_, Upper(c1) == 'B' ? ColorBlack : ColorWhite, false, false);
-            continue;
-        }
-        if (sign && IsDigit(c1) && !(c0 == '-' && c2 == ' ')) {
-            char window[6];
-            for (size_t k = 0; k < 6; ++k) window[k] = at(i + k);
-            const std::string_view view(window, 6);
-            if (room && WindowHasColour(view)) {
-                char letter = ' ';
-                int64_t number = hasPending_ ? pending_ : 0;
-                ParseOpponentWindow(view, number, letter);
-                pending_ = number;
-                hasPending_ = true;
-                StoreResult(signResult, pending_, letter == 'B' ? ColorBlack : ColorWhite, false, false);
-                continue;
-            }
-        }
-
-        // R4: unplayed tokens; the pending number is not changed.
-        if (room) {
-            int16_t unplayed = ResultNone;
-            int16_t color = ColorWhite;
-            if ((c0 == ':' || c0 == 'w' || c0 == 'b') && c1 == '+' && c2 == ' ') {
-                unplayed = ResultWin;
-                if (c0 == 'b') color = ColorBlack;
-            } else if (c0 == ' ' && c1 == '-' && (c2 == '1' || c2 == kHalf || c2 == '0') && c3 == ' ') {
-                unplayed = c2 == '1' ? ResultWin : c2 == kHalf ? ResultDraw : ResultLoss;
-            } else if ((c0 == '+' || c0 == '=' || c0 == '-') && c1 == 'B' && c2 == 'Y' && c3 == 'E') {
-                unplayed = signResult;
-            } else if (c0 == '>' && IsDigit(c1)) {
-                unplayed = ResultWin;
-            } else if ((c0 == ':' || c0 == 'w' || c0 == 'b') && c1 == '-' && c2 == ' ') {
-                unplayed = ResultLoss;
-            } else if (c0 == ' ' && c1 == ':' && c2 == ' ') {
-                unplayed = ResultLoss;
-            } else if (c0 == ' ' && c1 == '0' && c2 == ':' && c3 == ' ') {
-                unplayed = ResultLoss;
-            } else if (c0 == '<' && IsDigit(c1)) {
-                unplayed = ResultLoss;
-            }
-            if (unplayed != ResultNone) {
-                StoreResult(unplayed, 0, color, true, false);
-                continue;
-            }
-        }
-
-        // R5: round-robin cells.
-        if (c0 == ' ' && c2 == ' ') {
-            int16_t cell = ResultNone;
-            if (c1 == '1' || c1 == '+') cell = ResultWin;
-            if (c1 == kHalf || c1 == '=') cell = ResultDraw;
-            if (c1 == '0' || c1 == '-') cell = ResultLoss;
-            if (cell != ResultNone) {
-                if (!(m_.IsDoubleRoundRobin != FlagFalse && g_ % 2 == 1)) ++column_;
-                if (m_.IsRoundRobin == FlagFalse) {
-                    std::string message = "RoundRobin determined based on '";
-                    message += c0;
-                    message += c1;
-                    message += c2;
-                    message += "' in line " + std::to_string(lineNumber_) + "\r\n" + line_;
-                    ctx_.messages.show(message);
-                    m_.IsRoundRobin = FlagTrue;
-                }
-                if (room && column_ <= firstLineCount_ + 1)
-                    StoreResult(cell, column_, ColorNone, false, true);
-                continue;
-            }
-        }
-
-        // R6: own cells advance the column.
-        if ((c0 == ' ' && (c1 == 'X' || c1 == 'x' || c1 == '*') && c2 == ' ') ||
-            (c0 == '*' && c1 == '*' && c2 == '*')) {
-            ++column_;
-        }
+        if (MatchRoundRobinCell(w)) continue;
+        MatchOwnCell(w);
     }
     EndOfPlayerLine();
+}
+
+// Digits before a token: the opponent number of the notations that write it first ("12w1",
+// "12:W"), and the first number above 600 on the line, which is the rating. A sign followed by a
+// colour letter ("+W12") reads the opponent number behind the letter instead.
+void Reader::TrackNumber(const ScanWindow& w) {
+    if (IsDigit(w.c0)) {
+        pending_ = (hasPending_ ? pending_ : 0) * 10 + (w.c0 - '0');
+        hasPending_ = true;
+        if (pending_ > std::numeric_limits<int32_t>::max()) RaiseRunTimeError("pending number overflow");
+        if (!ratingTaken_ && pending_ > 600) {
+            if (pending_ > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("rating overflow");
+            m_.Rating(p_) = static_cast<int16_t>(pending_);
+            ratingTaken_ = true;
+            pending_ = 0;
+        }
+    } else if (!IsColourLetter(w.c0) && w.c0 != ':') {
+        hasPending_ = false;
+        pending_ = 0;
+    }
+    if (IsSign(w.c0) && IsColourLetter(w.c1)) {
+        const std::string_view line = line_;
+        int64_t value = 0;
+        for (size_t j = w.at + 2; j < line.size() && IsDigit(line[j]) && value <= 599; ++j)
+            value = value * 10 + (line[j] - '0');
+        pending_ = value;
+        hasPending_ = true;
+    }
+}
+
+// Opponent, colon, result: "12:W", "5:D", "7:L" (the letter in either case).
+bool Reader::MatchColonResult(const ScanWindow& w) {
+    const char letter = UpperAscii(w.c1);
+    if (w.c0 != ':' || (letter != 'W' && letter != 'D' && letter != 'L')) return false;
+    if (HasRoom()) {
+        StoreResult(letter == 'W'   ? ResultWin
+                    : letter == 'D' ? ResultDraw
+                                    : ResultLoss,
+                    PendingOpponent(), ColorWhite, false, false);
+    }
+    return true;
+}
+
+// Opponent, colour, result: "12w1", "5b½", "7w0" (lower-case colour, then a blank).
+bool Reader::MatchColourResult(const ScanWindow& w) {
+    if ((w.c0 != 'w' && w.c0 != 'b') || !IsScore(w.c1) || w.c2 != ' ') return false;
+    if (HasRoom()) StoreResult(ScoreResult(w.c1), PendingOpponent(), ColourOf(w.c0), false, false);
+    return true;
+}
+
+// Sign, colour letter, opponent: "+W12", "=B5", "-w7".
+bool Reader::MatchSignColourNumber(const ScanWindow& w) {
+    if (!IsSign(w.c0) || !IsColourLetter(w.c1) || !IsDigit(w.c2)) return false;
+    if (HasRoom()) StoreResult(SignResult(w.c0), pending_, ColourOf(w.c1), false, false);
+    return true;
+}
+
+// Sign, opponent, colour letter: "+12W", "=5b", "-7W"; the opponent and the letter are read from
+// the six characters from the sign on. A minus, one digit and a blank ("-1 ") is an unplayed game
+// (MatchUnplayedScore), not an opponent.
+bool Reader::MatchSignNumberColour(const ScanWindow& w) {
+    if (!IsSign(w.c0) || !IsDigit(w.c1) || (w.c0 == '-' && w.c2 == ' ')) return false;
+    const std::string_view line = line_;
+    char window[6];
+    for (size_t k = 0; k < 6; ++k) window[k] = w.at + k < line.size() ? line[w.at + k] : ' ';
+    const std::string_view view(window, 6);
+    if (!HasRoom() || !WindowHasColour(view)) return false;
+    char letter = ' ';
+    int64_t number = PendingOpponent();
+    ParseOpponentWindow(view, number, letter);
+    pending_ = number;
+    hasPending_ = true;
+    StoreResult(SignResult(w.c0), pending_, letter == 'B' ? ColorBlack : ColorWhite, false, false);
+    return true;
+}
+
+// Unplayed games after a colour letter or a colon: "w+", "b+", ":+" won, "w-", "b-", ":-" lost.
+// Only "b+" keeps its colour.
+bool Reader::MatchUnplayedAfterColour(const ScanWindow& w) {
+    if ((w.c0 != ':' && w.c0 != 'w' && w.c0 != 'b') || w.c2 != ' ') return false;
+    if (w.c1 == '+') return StoreUnplayed(ResultWin, w.c0 == 'b' ? ColorBlack : ColorWhite);
+    if (w.c1 == '-') return StoreUnplayed(ResultLoss, ColorWhite);
+    return false;
+}
+
+// An unplayed game with its points: " -1 ", " -½ ", " -0 ".
+bool Reader::MatchUnplayedScore(const ScanWindow& w) {
+    if (w.c0 != ' ' || w.c1 != '-' || !IsScore(w.c2) || w.c3 != ' ') return false;
+    return StoreUnplayed(ScoreResult(w.c2), ColorWhite);
+}
+
+// A bye with its points by the sign: "+BYE", "=BYE", "-BYE".
+bool Reader::MatchBye(const ScanWindow& w) {
+    if (!IsSign(w.c0) || w.c1 != 'B' || w.c2 != 'Y' || w.c3 != 'E') return false;
+    return StoreUnplayed(SignResult(w.c0), ColorWhite);
+}
+
+// A game won or lost by forfeit in the sign-opponent-colour notation: ">9" won, "<9" lost.
+bool Reader::MatchForfeitSign(const ScanWindow& w) {
+    if ((w.c0 != '>' && w.c0 != '<') || !IsDigit(w.c1)) return false;
+    return StoreUnplayed(w.c0 == '>' ? ResultWin : ResultLoss, ColorWhite);
+}
+
+// An unplayed round of the colon notation without an opponent: " : " and " 0: ".
+bool Reader::MatchUnplayedColon(const ScanWindow& w) {
+    if (w.c0 != ' ') return false;
+    if ((w.c1 == ':' && w.c2 == ' ') || (w.c1 == '0' && w.c2 == ':' && w.c3 == ' '))
+        return StoreUnplayed(ResultLoss, ColorWhite);
+    return false;
+}
+
+// A cell of the round robin grid between blanks: "1", "½", "0", or "+", "=", "-" alike. The cell's
+// column is the opponent; the first such cell marks the file as a round robin.
+bool Reader::MatchRoundRobinCell(const ScanWindow& w) {
+    if (w.c0 != ' ' || w.c2 != ' ') return false;
+    int16_t cell = ResultNone;
+    if (w.c1 == '1' || w.c1 == '+') cell = ResultWin;
+    if (w.c1 == kHalf || w.c1 == '=') cell = ResultDraw;
+    if (w.c1 == '0' || w.c1 == '-') cell = ResultLoss;
+    if (cell == ResultNone) return false;
+    if (!(m_.IsDoubleRoundRobin != FlagFalse && g_ % 2 == 1)) ++column_;
+    if (m_.IsRoundRobin == FlagFalse) {
+        std::string message = "RoundRobin determined based on '";
+        message += w.c0;
+        message += w.c1;
+        message += w.c2;
+        message += "' in line " + std::to_string(lineNumber_) + "\r\n" + line_;
+        messages_.show(message);
+        m_.IsRoundRobin = FlagTrue;
+    }
+    if (HasRoom() && column_ <= firstLineCount_ + 1) StoreResult(cell, column_, ColorNone, false, true);
+    return true;
+}
+
+// The player's own cell of the grid, " X ", " x ", " * " or "***", which takes its column.
+void Reader::MatchOwnCell(const ScanWindow& w) {
+    if ((w.c0 == ' ' && (w.c1 == 'X' || w.c1 == 'x' || w.c1 == '*') && w.c2 == ' ') ||
+        (w.c0 == '*' && w.c1 == '*' && w.c2 == '*')) {
+        ++column_;
+    }
+}
+
+bool Reader::StoreUnplayed(int16_t result, int16_t color) {
+    StoreResult(result, 0, color, true, false);
+    return true;
 }
 
 void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken,
@@ -348,8 +398,8 @@ bool Reader::CheckFile() {
         for (int r = 1; r <= rounds; ++r) {
             const int o = m_.Opponent(r, p);
             if (o > n) {
-                ctx_.messages.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) +
-                                   " for " + First30(m_, p));
+                messages_.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) +
+                               " for " + First30(m_, p));
                 return false;
             }
             if (o == 0 || o == p || shown >= 5) continue;
@@ -357,8 +407,8 @@ bool Reader::CheckFile() {
             const int16_t theirs = m_.GameResult(r, o);
             if ((mine == ResultLoss && theirs != ResultWin) || (mine == ResultDraw && theirs != ResultDraw) ||
                 (mine == ResultWin && theirs != ResultLoss)) {
-                ctx_.messages.show("Wrong result in round " + std::to_string(r) + " between " +
-                                   First30(m_, p) + " and \r\n" + First30(m_, o));
+                messages_.show("Wrong result in round " + std::to_string(r) + " between " + First30(m_, p) +
+                               " and \r\n" + First30(m_, o));
                 ++shown;
             }
         }
@@ -369,8 +419,8 @@ bool Reader::CheckFile() {
                 const int o = m_.Opponent(r, p);
                 if (o == 0 || o == p || m_.GameColor(r, p) == ColorNone || shown >= 5) continue;
                 if (m_.GameColor(r, p) == ColorBlack && m_.GameColor(r, o) != ColorWhite) {
-                    ctx_.messages.show("Wrong color in round " + std::to_string(r) + " between " +
-                                       First30(m_, p) + " and \r\n" + First30(m_, o));
+                    messages_.show("Wrong color in round " + std::to_string(r) + " between " +
+                                   First30(m_, p) + " and \r\n" + First30(m_, o));
                     ++shown;
                 }
             }
@@ -401,61 +451,47 @@ void Reader::CountGames() {
     }
 }
 
-void Reader::ComputeValues() {
-    CalcBuchholzAndBerger(m_);
-    m_.IsSwiss = (m_.IsRoundRobin == FlagFalse && m_.IsDoubleRoundRobin == FlagFalse) ? FlagTrue : FlagFalse;
-    CalcWinbonusFinal(m_);
-    CalcKalveronFinal(m_);
-    BuildKalveronStanding(m_);
-    BuildBuchholzStanding(m_);
-    CalcWinbonusBefore(m_);
-    CalcKalveronBefore(m_);
-    CalcProgressive(m_);
-    CalcSelectedTiebreaks(m_, ctx_.workspace, ctx_.selection);
-    if (ctx_.selection.SelectedCount > 0) {
-        BuildCombinedStanding(m_, ctx_.selection, StageAfter);
-        BuildCombinedStanding(m_, ctx_.selection, StageBefore);
-    }
+ReadResult Reader::Finish(ReadStatus status) {
+    return ReadResult{status, std::move(line_), std::move(problem_)};
 }
 
-ReadStatus Reader::ParseError() {
+ReadResult Reader::ParseError() {
     if (showLineNumber_) {
-        ctx_.messages.show("ParseError! Line: " + std::to_string(lineNumber_) + ": " + Trimmed(line_));
-        return ReadStatus::ParseError;
+        messages_.show("ParseError! Line: " + std::to_string(lineNumber_) + ": " + std::string(Trim(line_)));
+        return Finish(ReadStatus::ParseError);
     }
-    ctx_.messages.show("ParseError! Line: " + Trimmed(line_));
-    return ReadStatus::ParseError;
+    return Finish(ShowParseError(messages_, line_));
 }
 
-ReadStatus Reader::OpenFailed() {
+ReadResult Reader::OpenFailed(std::string problem) {
     line_.clear();
+    problem_ = std::move(problem);
     return ParseError();
 }
 
-ReadStatus Reader::Run(std::string_view text, bool truncated) {
+ReadResult Reader::Run(std::string_view text, bool truncated) {
     try {
         ReadLines(text, truncated);
         if (m_.PlayerCount == 0) {
-            ctx_.messages.show("No data found in input file!");
-            return ReadStatus::NoData;
+            messages_.show("No data found in input file!");
+            return Finish(ReadStatus::NoData);
         }
         m_.RoundCount =
             static_cast<int16_t>(std::nearbyint(static_cast<double>(resultTotal_) / m_.PlayerCount));
-        if (m_.IsRoundRobin == FlagFalse && !CheckFile()) return ReadStatus::StoppedByCheck;
+        if (m_.IsRoundRobin == FlagFalse && !CheckFile()) return Finish(ReadStatus::StoppedByCheck);
         CompletePlayerOneBefore();
         CountGames();
-        ComputeValues();
-        return ReadStatus::Read;
+        return Finish(ReadStatus::Read);
     } catch (const RunTimeError&) {
         return ParseError();
     }
 }
 
 // Sets up the model for a new file: the settings of the call, then the clearing.
-void StartFile(const ReadContext& context) {
-    context.model.RoundsToCut = RoundsToCutFromText(context.options.RoundsToCutText);
-    context.model.UnplayedAverage = context.options.UnplayedAsAverage;
-    context.model.ClearForNextFile();
+void StartFile(TournamentModel& m, const ReadOptions& options) {
+    m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
+    m.UnplayedAverage = options.UnplayedAsAverage;
+    m.ClearForNextFile();
 }
 
 std::string SystemReason(int error) {
@@ -527,58 +563,44 @@ bool ReadBounded(int fd, off_t size, std::string& text, bool& truncated) {
 
 }  // namespace
 
-ReadStatus ReadInputText(const ReadContext& context, std::string_view text) {
-    StartFile(context);
-    Reader reader(context);
+ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Messages& messages,
+                              std::string_view text) {
+    StartFile(m, options);
+    Reader reader(m, messages);
     const bool truncated = text.size() > MaxInputFileBytes;
     return reader.Run(text.substr(0, std::min(text.size(), MaxInputFileBytes)), truncated);
 }
 
-ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
-                         const std::string& fileName) {
-    std::string problem;
-    return ReadInputFile(context, directory, fileName, problem);
-}
-
-ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
-                         const std::string& fileName, std::string& problem) {
-    StartFile(context);
-    Reader reader(context);
-    problem.clear();
+ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Messages& messages,
+                              const std::string& directory, const std::string& fileName) {
+    StartFile(m, options);
+    Reader reader(m, messages);
     const std::string path = directory + "/" + fileName;
     // The type is checked before opening, and opening never waits (a FIFO without a writer would
     // block an ordinary open); the open file is checked again in case the name changed meanwhile.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        problem = "cannot be opened: " + SystemReason(errno);
-        return reader.OpenFailed();
+        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        problem = KindOfFile(info.st_mode);
-        return reader.OpenFailed();
+        return reader.OpenFailed(KindOfFile(info.st_mode));
     }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        problem = "cannot be opened: " + SystemReason(errno);
-        return reader.OpenFailed();
+        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
     }
     if (::fstat(file.get(), &info) != 0) {
-        problem = "cannot be opened: " + SystemReason(errno);
-        return reader.OpenFailed();
+        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        problem = KindOfFile(info.st_mode);
-        return reader.OpenFailed();
+        return reader.OpenFailed(KindOfFile(info.st_mode));
     }
     std::string text;
     bool truncated = false;
     if (!ReadBounded(file.get(), info.st_size, text, truncated)) {
-        problem = "cannot be read: " + SystemReason(errno);
-        return reader.OpenFailed();
+        return reader.OpenFailed("cannot be read: " + SystemReason(errno));
     }
-    const ReadStatus status = reader.Run(text, truncated);
-    problem = reader.Problem();
-    return status;
+    return reader.Run(text, truncated);
 }
 
 int16_t RoundsToCutFromText(std::string_view text) {
@@ -680,7 +702,7 @@ void ParseOpponentWindow(std::string_view window, int64_t& number, char& letter)
     int64_t value = 0;
     bool digits = false;
     for (char raw : window) {
-        const char c = Upper(raw);
+        const char c = UpperAscii(raw);
         if (IsDigit(c)) {
             value = value * 10 + (c - '0');
             digits = true;

@@ -1,0 +1,72 @@
+// Small text helpers for the Windows-1252 bytes the core works on: trimming, upper case, line
+// splitting and whole-number parsing. Plain functions, no locale.
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tiebreak {
+
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The text without the given characters at either end (blanks by default).
+std::string_view Trim(std::string_view text, std::string_view characters = " ");
+
+// ASCII letters in upper case; every other byte as it is.
+inline char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string UpperAscii(std::string_view text);
+
+// Windows-1252 letters in upper case, accented ones included (a with grave to A with grave,
+// s with caron to S with caron, y with diaeresis to Y with diaeresis); other bytes as they are.
+char UpperCp1252(char c);
+std::string UpperCp1252(std::string_view text);
+
+// True when both texts are the same but for the case of ASCII letters.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Splits text into lines: a line ends at CR LF, at CR alone or at LF alone; the text after the
+// last line end is a line when it is not empty. Next() gives the lines in order, without their
+// ends.
+class LineSplitter {
+  public:
+    explicit LineSplitter(std::string_view text) : text_(text) {}
+
+    bool Next(std::string_view& line) {
+        const size_t n = text_.size();
+        if (pos_ >= n) return false;
+        size_t end = pos_;
+        while (end < n && text_[end] != '\r' && text_[end] != '\n') ++end;
+        line = text_.substr(pos_, end - pos_);
+        if (end < n) {
+            // CR LF counts once; CR alone and LF alone each end a line.
+            pos_ = (text_[end] == '\r' && end + 1 < n && text_[end + 1] == '\n') ? end + 2 : end + 1;
+        } else {
+            pos_ = n;
+        }
+        return true;
+    }
+
+  private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+// The whole text as a number of type T (an optional minus sign and decimal digits, nothing
+// else, within T's range); nothing otherwise.
+template <typename T>
+std::optional<T> ParseWholeNumber(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace tiebreak

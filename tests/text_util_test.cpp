@@ -1,0 +1,73 @@
+#include "model/text_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tiebreak {
+namespace {
+
+TEST(TextUtilTest, TrimTakesOnlyTheGivenCharactersAtTheEnds) {
+    EXPECT_EQ(Trim("  Ann  1500  "), "Ann  1500");
+    EXPECT_EQ(Trim("\tAnn "), "\tAnn");  // blanks only by default
+    EXPECT_EQ(Trim("\t Ann\r\n", " \t\r\n"), "Ann");
+    EXPECT_EQ(Trim("    "), "");
+    EXPECT_EQ(Trim(""), "");
+    EXPECT_EQ(Trim("x"), "x");
+}
+
+TEST(TextUtilTest, UpperCase) {
+    EXPECT_EQ(UpperAscii("tiebreak.txt 1/2 \xE9"), "TIEBREAK.TXT 1/2 \xE9");
+    // Windows-1252: accented letters, s/oe/z with caron and y with diaeresis have capitals;
+    // the division sign 0xF7 and the half sign 0xBD do not.
+    EXPECT_EQ(UpperCp1252("a\xE9\xFE\xF7\x9A\x9C\x9E\xFF\xBD"), "A\xC9\xDE\xF7\x8A\x8C\x8E\x9F\xBD");
+    EXPECT_TRUE(EqualsIgnoringAsciiCase("Tiebreak.Txt", "TIEBREAK.TXT"));
+    EXPECT_FALSE(EqualsIgnoringAsciiCase("TIEBREAK.TXT", "TIEBREAK.TX"));
+    EXPECT_FALSE(EqualsIgnoringAsciiCase("\xE9", "\xC9"));
+}
+
+TEST(TextUtilTest, LinesEndAtCrLfCrOrLfAndTheLastNeedsNoEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        {"CrAlone", "a\rb\r", {"a", "b"}},
+        {"LfAlone", "a\nb", {"a", "b"}},
+        {"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        {"EmptyLinesKept", "\r\n\r\nx", {"", "", "x"}},
+        {"Empty", "", {}},
+        {"NoEnd", "only", {"only"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineSplitter splitter(c.text);
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (splitter.Next(line)) lines.emplace_back(line);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(TextUtilTest, WholeNumbers) {
+    EXPECT_EQ(ParseWholeNumber<int>("22"), 22);
+    EXPECT_EQ(ParseWholeNumber<int>("-3"), -3);
+    EXPECT_EQ(ParseWholeNumber<int>("007"), 7);
+    EXPECT_EQ(ParseWholeNumber<int>(""), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber<int>(" 7"), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber<int>("7 "), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber<int>("+7"), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber<int>("7x"), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber<uint8_t>("255"), 255);
+    EXPECT_EQ(ParseWholeNumber<uint8_t>("256"), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber<int16_t>("-32768"), -32768);
+    EXPECT_EQ(ParseWholeNumber<int16_t>("32768"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tiebreak
