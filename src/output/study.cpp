@@ -1,6 +1,7 @@
 #include "output/study.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -581,15 +582,23 @@ StudyGroupKey GroupKeyOf(StudyGrouping grouping, int rounds, int players, int ki
 
 void AddPairedCounts(const std::vector<std::vector<bool>>& predicted, std::vector<int64_t>& onlyFirst) {
     const size_t n = predicted.size();
+    size_t comparisons = 0;
+    for (const auto& row : predicted) comparisons = std::max(comparisons, row.size());
+    // Packed 64 comparisons to a word; a method that counted nothing in the file has an empty row:
+    // none of its comparisons is predicted.
+    const size_t words = (comparisons + 63) / 64;
+    std::vector<uint64_t> bits(n * words, 0);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t c = 0; c < predicted[i].size(); ++c) {
+            if (predicted[i][c]) bits[i * words + c / 64] |= uint64_t{1} << (c % 64);
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < n; ++j) {
             if (i == j) continue;
-            const size_t k = std::min(predicted[i].size(), predicted[j].size());
             int64_t count = 0;
-            for (size_t c = 0; c < k; ++c) count += predicted[i][c] && !predicted[j][c] ? 1 : 0;
-            // A method that counted nothing in the file has no row: all its comparisons count as
-            // not predicted.
-            for (size_t c = k; c < predicted[i].size(); ++c) count += predicted[i][c] ? 1 : 0;
+            for (size_t w = 0; w < words; ++w)
+                count += std::popcount(bits[i * words + w] & ~bits[j * words + w]);
             onlyFirst[i * n + j] += count;
         }
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/standings.h"
 #include "input/crosstable_reader.h"
 #include "report/report_file.h"
 
@@ -53,6 +54,19 @@ class ValueSnapshot {
     std::vector<double> values_;
 };
 
+// The selected step of the analysis for a one-method selection. The combined standings that
+// follow it in the analysis are left out: the counts read only the method's values, and the
+// standings only serve the single-file report. A run-time error ends the step where it happened,
+// as it would end that file's analysis in a run with this method alone; its report is still made.
+bool ComputeMethod(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection) {
+    try {
+        CalcSelectedTiebreaks(m, workspace, selection);
+        return true;
+    } catch (const RunTimeError&) {
+        return false;
+    }
+}
+
 // The always-computed values once; then each method as the only selected tiebreak, from the same
 // values, and the report of the file in all-files mode for it.
 FileStudy CountMethods(TournamentModel& m, MethodWorkspace& workspace, const StudyOptions& options,
@@ -74,12 +88,7 @@ FileStudy CountMethods(TournamentModel& m, MethodWorkspace& workspace, const Stu
         DiscardedMessages reportMessages;
         if (status == ReadStatus::Read) {
             snapshot.Restore(m);
-            // A run-time error ends the step where it happened, as it would end that file's
-            // analysis in a run with this method alone; its report is still made.
-            if (AnalyseSelection(AnalysisContext{m, workspace, selection, reportMessages}, read.lastLine) !=
-                ReadStatus::Read) {
-                file.stopped = true;
-            }
+            if (!ComputeMethod(m, workspace, selection)) file.stopped = true;
         }
         BatchCounters totals;
         ReportContext context{m, selection, false, totals, reportMessages, &predicted[i]};

@@ -45,12 +45,8 @@ const std::string& LineOf(const TournamentModel& m, int p) {
 // The texts of a pair line that depend on one player only, made once per player and method.
 class PairTexts {
   public:
-    explicit PairTexts(const TournamentModel& m)
-        : m_(m),
-          left_(MaxPlayers + 1),
-          right_(MaxPlayers + 1),
-          name_(MaxPlayers + 1),
-          made_(MaxPlayers + 1, false) {}
+    // The texts are made only for lines that are written: an all-files pass never needs them.
+    explicit PairTexts(const TournamentModel& m) : m_(m) {}
 
     // First 20 characters of the line, blank, score before, blank, final score, blank.
     const std::string& Left(int p) { return Make(p).left_[static_cast<size_t>(p)]; }
@@ -61,6 +57,12 @@ class PairTexts {
   private:
     PairTexts& Make(int p) {
         const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+        if (made_.empty()) {
+            left_.resize(MaxPlayers + 1);
+            right_.resize(MaxPlayers + 1);
+            name_.resize(MaxPlayers + 1);
+            made_.resize(MaxPlayers + 1, false);
+        }
         if (made_[i]) return *this;
         const std::string scores =
             PlainNumber(m_.Score(StageBefore, p)) + " " + PlainNumber(m_.Score(StageAfter, p)) + " ";
