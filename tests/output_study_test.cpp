@@ -121,7 +121,11 @@ TEST_P(StudyConsistencyTest, EveryRowEqualsTheTotalsOfAnAllFilesRunWithThatMetho
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, StudyConsistencyTest,
-                         ::testing::Values(ConsistencyCase{"2", false}, ConsistencyCase{"1", true}));
+                         ::testing::Values(ConsistencyCase{"2", false}, ConsistencyCase{"1", true}),
+                         [](const ::testing::TestParamInfo<ConsistencyCase>& param) {
+                             return std::string("Cut") + param.param.roundsToCut +
+                                    (param.param.unplayedAverage ? "UnplayedAverage" : "UnplayedScored");
+                         });
 
 TEST(StudyRunTest, AnyNumberOfWorkersGivesTheSameTable) {
     test::TempDir tree;
