@@ -137,7 +137,6 @@ void BM_OneFileInMemory(benchmark::State& state) {
     const tiebreak::ReadOptions readOptions;
     tiebreak::AnalysisWorker worker;
     NullMessages messages;
-    tiebreak::BatchCounters counters;
     std::string out;
     const bool report = state.range(0) != 0;
     for (auto _ : state) {
@@ -148,7 +147,7 @@ void BM_OneFileInMemory(benchmark::State& state) {
         }
         if (report) {
             out.clear();
-            const tiebreak::ReportContext context{*worker.model, selection, false, counters, messages};
+            const tiebreak::ReportContext context{*worker.model, selection, false, messages};
             tiebreak::ReportFile(context, "d", "t.txt", out);
         }
         benchmark::DoNotOptimize(out.data());

@@ -42,13 +42,13 @@ struct PreparedTournament {
 void WriteReport(benchmark::State& state, bool singleFileMode) {
     // Four selected tiebreaks, all computed for every file: Buchholz, SB, Progressive, Winbonus.
     PreparedTournament t(static_cast<int>(state.range(0)), 11, {11, 5, 17, 9});
-    BatchCounters counters;
     std::string out;
     for (auto _ : state) {
         out.clear();
         const ReportStatus status =
-            ReportFile(ReportContext{*t.model, t.selection, singleFileMode, counters, t.messages}, "bench",
-                       "swiss.txt", out);
+            ReportFile(ReportContext{*t.model, t.selection, singleFileMode, t.messages}, "bench", "swiss.txt",
+                       out)
+                .status;
         if (status != ReportStatus::Written) state.SkipWithError("the report failed");
         benchmark::DoNotOptimize(out.data());
     }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "methods/method_workspace.h"
 #include "analysis/analysis.h"
+#include "methods/method_workspace.h"
 #include "model/tournament_model.h"
 #include "report/report_file.h"
 
@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DiscardedMessages messages;
     ReadInputText(ReadContext{*model, workspace, selection, options, messages}, text);
 
-    BatchCounters counters;
     std::string report;
-    ReportFile(ReportContext{*model, selection, true, counters, messages}, "fuzz", "input.txt", report);
+    ReportFile(ReportContext{*model, selection, true, messages}, "fuzz", "input.txt", report);
     return 0;
 }

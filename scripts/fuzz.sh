@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/setup.sh
-cmake --preset fuzz >/dev/null
+source scripts/build-env.sh
+cmake --preset fuzz "${launcher[@]}" >/dev/null
 cmake --build --preset fuzz
 
 status=0

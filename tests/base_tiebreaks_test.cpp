@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "generator.h"
 #include "support/model_test_support.h"
 
 namespace tiebreak {
@@ -117,6 +122,113 @@ TEST(BaseTiebreaksTest, BeforeStageWithoutRoundsStaysZero) {
     EXPECT_EQ(a.m().TieValue(StageBefore, Progressive, 1), 0);
     EXPECT_EQ(a.m().TieValue(StageBefore, Kalveron, 1), 0);
     EXPECT_EQ(a.m().TieValue(StageAfter, Progressive, 1), 3);
+}
+
+// The win order exactly as it is defined: each round's pair (result code, opponent score) goes to
+// the first position that is free or holds a greater pair, shifting the rest; a free position
+// (code 0) is taken as it is. Returns the text of the codes in order and the win-position sum.
+struct LiteralWinOrder {
+    std::string text;
+    int winSum = 0;
+};
+
+LiteralWinOrder LiteralWinbonus(const TournamentModel& m, int s, int p, int rounds) {
+    std::vector<int16_t> code(static_cast<size_t>(std::max(rounds, 0) + 2), 0);
+    std::vector<double> score(code.size(), 0);
+    for (int r = 1; r <= rounds; ++r) {
+        const int16_t c = m.GameResult(r, p);
+        const double o = m.AdjustedScore(s, m.Opponent(r, p));
+        for (int k = 1; k <= rounds; ++k) {
+            const auto slot = static_cast<size_t>(k);
+            if (code[slot] == 0) {
+                code[slot] = c, score[slot] = o;
+                break;
+            }
+            if (score[slot] > o || (score[slot] == o && code[slot] > c)) {
+                for (int j = rounds; j > k; --j) {
+                    code[static_cast<size_t>(j)] = code[static_cast<size_t>(j - 1)];
+                    score[static_cast<size_t>(j)] = score[static_cast<size_t>(j - 1)];
+                }
+                code[slot] = c, score[slot] = o;
+                break;
+            }
+        }
+    }
+    LiteralWinOrder order;
+    for (int k = 1; k <= rounds; ++k) {
+        const int16_t c = code[static_cast<size_t>(k)];
+        if (c == ResultWin) order.text += '1', order.winSum += k;
+        if (c == ResultDraw) order.text += '\xBD';
+        if (c == ResultLoss) order.text += '0';
+    }
+    return order;
+}
+
+// Compares the model's Winbonus values of both stages and its sorted result texts with the
+// literal order; returns the number of players compared.
+int CompareWinOrders(const TournamentModel& m, const std::string& what) {
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const LiteralWinOrder after = LiteralWinbonus(m, StageAfter, p, m.RoundCount);
+        EXPECT_EQ(m.SortedResultText[static_cast<size_t>(p)], after.text) << what << ", player " << p;
+        EXPECT_EQ(m.TieValue(StageAfter, Winbonus, p), after.winSum / 100.0) << what << ", player " << p;
+        const LiteralWinOrder before = LiteralWinbonus(m, StageBefore, p, BeforeStageRounds(m));
+        EXPECT_EQ(WinbonusBefore(m, p), before.winSum / 100.0) << what << ", player " << p;
+    }
+    return m.PlayerCount;
+}
+
+TEST(BaseTiebreaksTest, WinOrdersByRankAreTheLiteralPlacingOnGeneratedFiles) {
+    int files = 0;
+    uint64_t seed = 0;
+    for (int players : {2, 9, 40, 150, 1000}) {
+        for (int rounds : {1, 4, 9, 13, 30}) {
+            for (bool average : {false, true}) {
+                GeneratorOptions options;
+                options.players = players;
+                options.rounds = rounds;
+                options.seed = ++seed;
+                options.unplayedRate = seed % 2 == 0 ? 0.25 : 0.02;
+                options.notation = static_cast<Notation>(seed % 3);
+                Analysis a;
+                a.options.UnplayedAsAverage = average;
+                a.options.RoundsToCutText = rounds > 2 ? "2" : "0";
+                if (a.Read(GenerateTournament(options)) != ReadStatus::Read) continue;
+                CompareWinOrders(a.m(), std::to_string(players) + " players, seed " + std::to_string(seed));
+                ++files;
+            }
+        }
+    }
+    EXPECT_GE(files, 45);
+}
+
+TEST(BaseTiebreaksTest, WinOrdersByRankAreTheLiteralPlacingWithMissingResultsAndOddScores) {
+    // Rounds without a result code make free positions, and scores that are no multiple of a
+    // half cannot be keyed: both go by the placing itself; the rest go by rank.
+    std::mt19937_64 random(5);
+    int players = 0;
+    for (int rounds : {1, 2, 5, 11, 40, 100}) {
+        for (int variant = 0; variant < 4; ++variant) {
+            TournamentModel m;
+            m.PlayerCount = 60;
+            m.RoundCount = static_cast<int16_t>(rounds);
+            m.RoundsToCut = static_cast<int16_t>(rounds / 3);
+            std::uniform_int_distribution<int> opponent(0, 60), code(variant == 0 ? 0 : 1, 3), half(0, 12);
+            for (int p = 1; p <= 60; ++p) {
+                for (int s : {StageBefore, StageAfter}) {
+                    const double doubled = half(random);
+                    m.AdjustedScore(s, p) = variant == 3 && p % 7 == 0 ? doubled / 3 : doubled / 2;
+                }
+                for (int r = 1; r <= rounds; ++r) {
+                    m.Opponent(r, p) = static_cast<int16_t>(opponent(random));
+                    m.GameResult(r, p) = static_cast<int16_t>(code(random));
+                }
+            }
+            CalcWinbonusFinal(m);
+            players +=
+                CompareWinOrders(m, std::to_string(rounds) + " rounds, variant " + std::to_string(variant));
+        }
+    }
+    EXPECT_EQ(players, 6 * 4 * 60);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// `tiebreak analyze --all-files`, `--settings`, `--jobs`, the progress line, `tiebreak list`, help
-// and version, run as a separate process in a scratch directory.
+// `tiebreak analyze --all-files`, `--settings`, `--jobs`, `tiebreak list`, help and version, run
+// in-process in a scratch directory; the progress line on a terminal, run as a separate process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell_support.h"
+#include "support/cli_run.h"
 
 namespace tiebreak {
 namespace {
@@ -19,22 +20,11 @@ using test::TempDir;
 const std::string kExamples = TIEBREAK_EXAMPLES;
 const std::string kFixtures = TIEBREAK_FIXTURES;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
-// Runs `tiebreak` with the arguments (shell syntax) in `dir`.
+// Runs `tiebreak` with the arguments (words parted by blanks) in `dir`.
 CliRun Tiebreak(const TempDir& dir, const std::string& arguments) {
-    const std::string command =
-        "cd '" + dir.str() + "' && '" TIEBREAK_CLI "' " + arguments + " >.stdout 2>.stderr </dev/null";
-    const int status = std::system(command.c_str());
-    CliRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadWhole(dir.path() / ".stdout");
-    run.err = ReadWhole(dir.path() / ".stderr");
-    return run;
+    return test::RunTiebreak(dir.path(), arguments);
 }
 
 // The same under a pseudo-terminal, so that stderr is a terminal; returns what the terminal showed.

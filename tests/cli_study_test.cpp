@@ -2,12 +2,11 @@
 // the refusal of shards made with other options, and the safety of its output files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "shell_support.h"
+#include "support/cli_run.h"
 #include "support/mixed_files.h"
 
 namespace tiebreak {
@@ -16,21 +15,10 @@ namespace {
 using test::ReadWhole;
 using test::TempDir;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 CliRun Tiebreak(const TempDir& dir, const std::string& arguments) {
-    const std::string command =
-        "cd '" + dir.str() + "' && '" TIEBREAK_CLI "' " + arguments + " >.stdout 2>.stderr </dev/null";
-    const int status = std::system(command.c_str());
-    CliRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadWhole(dir.path() / ".stdout");
-    run.err = ReadWhole(dir.path() / ".stderr");
-    return run;
+    return test::RunTiebreak(dir.path(), arguments);
 }
 
 // Three directories of the mixed files (Swiss, round robins, stopped files, parse errors).

@@ -1,27 +1,19 @@
-// The `tiebreak values` command, run as a program.
+// The `tiebreak values` command, run in-process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/cli_run.h"
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-};
+using tiebreak::test::CliRun;
 
 CliRun RunCli(const std::string& arguments) {
-    const std::string command = std::string(TIEBREAK_CLI) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return tiebreak::test::RunTiebreak(std::filesystem::current_path(), arguments);
 }
 
 const std::string kWorkedExample = std::string(TIEBREAK_FIXTURES) + "/worked_example.txt";
@@ -99,18 +91,26 @@ TEST(CliValuesTest, ExitCodes) {
 // Each option of the command reaches the values: Bob's row of the average-rule fixture.
 TEST(CliValuesTest, EveryOptionChangesTheValuesItGoverns) {
     const std::string fixture = std::string(TIEBREAK_FIXTURES) + "/average_rule.txt";
-    auto bobRow = [&](const std::string& options) {
-        const std::string out = RunCli("values --format csv " + options + " " + fixture).out;
+    auto bobRowOf = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"values", "--format", "csv"});
+        args.push_back(fixture);
+        const std::string out = tiebreak::test::RunTiebreak(args).out;
         const size_t start = out.find("\n2,");
         return start == std::string::npos ? std::string()
                                           : out.substr(start + 1, out.find('\n', start + 1) - start - 1);
+    };
+    auto bobRow = [&](const std::string& options) {
+        std::istringstream words(options);
+        std::vector<std::string> args;
+        for (std::string word; words >> word;) args.push_back(word);
+        return bobRowOf(args);
     };
     // sb, winbonus, buchholz, progressive and buchholz-cut-1, before and final.
     const std::string off = bobRow("--rounds-to-cut 1 -t buchholz-cut-1");
     EXPECT_NE(off.find(",1,2.5,0.01,0.04,2.5,4,1,3,1.5,3.5,"), std::string::npos) << off;
     const std::string on = bobRow("--rounds-to-cut 1 --unplayed-average -t buchholz-cut-1");
     EXPECT_NE(on.find(",1,2,0.01,0.04,3,4,1,3,2,4,"), std::string::npos) << on;
-    const std::string cutZero = bobRow("--rounds-to-cut ' 0\t'");
+    const std::string cutZero = bobRowOf({"--rounds-to-cut", " 0\t"});
     EXPECT_NE(cutZero.find(",1700,2,2,27.54,27.54,"), std::string::npos) << cutZero;
     EXPECT_EQ(bobRow("--rounds-to-cut 1").find("buchholz-cut-1"), std::string::npos);
     EXPECT_EQ(RunCli("values --format csv " + fixture).out.find("buchholz-cut-1"), std::string::npos);

@@ -82,7 +82,7 @@ class DesktopKeyStoreTest : public ::testing::Test {
     }
 
     std::optional<std::string> Editor() {
-        const auto value = Store().QueryValue(KeyRootLocalMachine, WordpadKey, "");
+        const auto value = Store().queryValue(KeyRootLocalMachine, WordpadKey, "");
         if (!value) return std::nullopt;
         EXPECT_EQ(value->type, KeyTypeString);
         return value->data;
@@ -133,13 +133,13 @@ TEST_F(DesktopKeyStoreTest, NothingFoundGivesNoValue) {
 TEST_F(DesktopKeyStoreTest, ReaderKeyAsksForPdfAndOtherKeysHaveNoValue) {
     Executable("evince");
     auto store = Store();
-    const auto reader = store.QueryValue(KeyRootCurrentUser, AcrobatInstallPathKey, "");
+    const auto reader = store.queryValue(KeyRootCurrentUser, AcrobatInstallPathKey, "");
     ASSERT_TRUE(reader.has_value());
     EXPECT_EQ(reader->data, (root_ / "bin" / "evince").string());
     EXPECT_EQ(asked_, std::vector<std::string>{"application/pdf"});
-    EXPECT_EQ(store.QueryValue(KeyRootLocalMachine, AcrobatInstallPathKey, ""), std::nullopt);
-    EXPECT_EQ(store.QueryValue(KeyRootLocalMachine, WordpadKey, "Other"), std::nullopt);
-    EXPECT_EQ(store.QueryValue(KeyRootLocalMachine, CurrentVersionKey, ProgramFilesValue), std::nullopt);
+    EXPECT_EQ(store.queryValue(KeyRootLocalMachine, AcrobatInstallPathKey, ""), std::nullopt);
+    EXPECT_EQ(store.queryValue(KeyRootLocalMachine, WordpadKey, "Other"), std::nullopt);
+    EXPECT_EQ(store.queryValue(KeyRootLocalMachine, CurrentVersionKey, ProgramFilesValue), std::nullopt);
 }
 
 }  // namespace

@@ -76,6 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
                       StageAfter,
                       {1.01, 1.01},
                       {1.01, 1.01}},
+        // Alone on a score, Brook beat Avery: Brook's points equal his reach (he met his whole
+        // group), so Avery keeps his 0.01.
+        EncounterCase{"LossAloneOnAScore",
+                      "Avery 1800 -W2 +B3\nBrook 1700 +B1 -W4\nCole 1600 =W4 -W1\nDale 1500 =B3 +B2\n",
+                      "0",
+                      StageAfter,
+                      {0.01, 1, 0, 0},
+                      {0.01, 1, 0, 0}},
+        // Avery beat Brook twice and both end on 2: two games against a group of one put Avery's
+        // reach (1) below his points (2), so the rule that sets Brook's value to 0 applies.
+        EncounterCase{"TwoWinsAgainstTheOnlyOtherOfTheScore",
+                      "Avery 1800 +W2 +B2 -W3 -B4\nBrook 1700 -B1 -W1 +W4 +B3\n"
+                      "Cole 1600 +W4 +B4 +B1 -W2\nDale 1500 -B3 -W3 -B2 +W1\n",
+                      "0",
+                      StageAfter,
+                      {2, 0, 0, 0},
+                      {2, 0.02, 0, 0}},
+        // The same with Brook the winner: Avery's value is set to 0.
+        EncounterCase{"TwoLossesAgainstTheOnlyOtherOfTheScore",
+                      "Avery 1800 -W2 -B2 +W3 +B4\nBrook 1700 +B1 +W1 -W4 -B3\n"
+                      "Cole 1600 +W4 +B4 -B1 +W2\nDale 1500 -B3 -W3 +B2 -W1\n",
+                      "0",
+                      StageAfter,
+                      {0, 2, 0, 0},
+                      {0.02, 2, 0, 0}},
         // The before stage looks at round 1 and the scores after it: Cole and Dale drew.
         EncounterCase{
             "BeforeStageGroups", kAveryBeatBrook, "1", StageBefore, {0, 0, 0, 0}, {0, 0, 0.5, 0.5}}),

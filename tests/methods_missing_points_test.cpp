@@ -58,7 +58,8 @@ class LiteralMissingPoints {
         for (int p = 1; p <= n; ++p) {
             for (int r = 1; r <= limit; ++r) {
                 const int a = m.Opponent(r, p);
-                if (a == 0 || a == p) continue;
+                // An opponent beyond the count (a line the reader did not keep) is never read.
+                if (a <= 0 || a == p || a > n) continue;
                 switch (m.GameResult(r, p)) {
                     case ResultWin:
                         ChainLength(a, p) = 1, ScoredAgainst(a, p) = 1, PairPoints(a, p) = 2;
@@ -222,6 +223,39 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomTournaments) {
     EXPECT_EQ(compared, 78);
 }
 
+// Sparse files (few rounds, many forfeits) have long chains and many shortest chains of equal
+// length between the same two players, where only the search order decides ChainVia.
+TEST(MissingPointsFast, TheBreadthFirstChainsAreTheLiteralOnesOnManyGeneratedFiles) {
+    MethodWorkspace workspace;
+    int compared = 0;
+    int longChains = 0;
+    uint64_t seed = 0;
+    for (int players : {2, 3, 5, 8, 13, 21, 34, 55, 89, 144}) {
+        for (int rounds : {1, 2, 3, 5, 8, 13}) {
+            for (double unplayedRate : {0.0, 0.15, 0.4}) {
+                GeneratorOptions options;
+                options.players = players;
+                options.rounds = rounds;
+                options.unplayedRate = unplayedRate;
+                options.seed = ++seed;
+                options.notation = static_cast<Notation>(seed % 3);
+                auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{}, "0"});
+                if (analysis->status != ReadStatus::Read) continue;  // a file of forfeits only
+                TournamentModel& m = analysis->m();
+                EXPECT_EQ(CompareWithLiteral(m, workspace, m.RoundCount), 0)
+                    << players << " players, " << rounds << " rounds, seed " << seed;
+                for (int x = 1; x <= m.PlayerCount; ++x) {
+                    for (int y = 1; y <= m.PlayerCount; ++y)
+                        longChains += ChainLengthAt(workspace.missingPoints, x, y) >= 4;
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 170);
+    EXPECT_GT(longChains, 10000);
+}
+
 TEST(MissingPointsFast, GivesTheLiteralResultsOnTheExampleCrosstables) {
     MethodWorkspace workspace;
     for (const char* name :
@@ -364,6 +398,28 @@ TEST(MissingPoints, AReusedWorkspaceGivesTheValuesOfAFreshOne) {
             }
         }
     }
+}
+
+TEST(MissingPoints, AWorkspaceGrowsForALargerFileAndKeepsTheValuesOfAFreshOne) {
+    methods_test::Analysis reused;
+    for (int players : {4, 40, 7, 260, 100}) {
+        GeneratorOptions options;
+        options.players = players;
+        options.rounds = players > 100 ? 11 : 5;
+        options.seed = static_cast<uint64_t>(players) + 5;
+        const std::string text = GenerateTournament(options);
+        ASSERT_EQ(reused.Read(text, AnalysisSettings{{20}}), ReadStatus::Read);
+        auto fresh = Analyse(text, AnalysisSettings{{20}});
+        for (int p = 1; p <= fresh->m().PlayerCount; ++p) {
+            for (int s : {StageBefore, StageAfter}) {
+                EXPECT_EQ(reused.m().TieValue(s, IdMissingPoints, p),
+                          fresh->m().TieValue(s, IdMissingPoints, p))
+                    << players << " players, player " << p;
+            }
+        }
+    }
+    // Sized for the largest file read, not for the largest file possible.
+    EXPECT_LT(reused.workspace.missingPoints.chainLength.size(), size_t{300} * 300);
 }
 
 struct VirtualCase {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "generator.h"
@@ -287,6 +289,55 @@ TEST(Zermelo, StrengthsOfAnEarlierFileDoNotReachPlayersWithoutGames) {
     }
     EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, 3), 0);
     EXPECT_EQ(reused.m().TieValue(StageAfter, IdZermelo, 1), 100);
+}
+
+TEST(Zermelo, AWorkspaceGrowsForALargerFileAndKeepsTheValuesOfAFreshOne) {
+    methods_test::Analysis reused;
+    for (const auto& [players, rounds] :
+         std::vector<std::pair<int, int>>{{5, 3}, {70, 9}, {12, 4}, {240, 13}}) {
+        GeneratorOptions options;
+        options.players = players;
+        options.rounds = rounds;
+        options.seed = static_cast<uint64_t>(players) * 3;
+        const std::string text = GenerateTournament(options);
+        ASSERT_EQ(reused.Read(text, AnalysisSettings{{21}}), ReadStatus::Read);
+        auto fresh = Analyse(text, AnalysisSettings{{21}});
+        for (int p = 1; p <= fresh->m().PlayerCount; ++p) {
+            for (int s : {StageBefore, StageAfter}) {
+                EXPECT_EQ(reused.m().TieValue(s, IdZermelo, p), fresh->m().TieValue(s, IdZermelo, p))
+                    << players << " players, player " << p;
+            }
+        }
+    }
+    // Sized for the largest file read, not for the largest file possible.
+    EXPECT_EQ(reused.workspace.zermelo.strength.size(), size_t{242});
+    EXPECT_LE(reused.workspace.zermelo.neighbour.size(), size_t{240} * 13 * 2);
+}
+
+TEST(Zermelo, APlayerWithNoTermInHisSumKeepsHisStrengthOfZero) {
+    // Players 1 to 4 win, draw and lose among themselves; player 5 has no played game: a forfeit
+    // win, a forfeit loss and two games that did not take place. His sum has no term at all in
+    // any iteration, so his new strength is never computed: it stays what it was before the first
+    // iteration (0), neither the start strength 1/N nor a division by zero.
+    const char table[6][6] = {{},
+                              {0, 0, '+', '=', '-', '<'},
+                              {0, '-', 0, '+', '=', '>'},
+                              {0, '=', '-', 0, '+', ' '},
+                              {0, '+', '=', '-', 0, ' '},
+                              {0, '>', '<', ' ', ' ', 0}};
+    for (const char* roundsToCut : {"0", "2"}) {
+        SCOPED_TRACE(roundsToCut);
+        auto analysis = Analyse(RoundRobinText(5, [&table](int a, int b) { return table[a][b]; }),
+                                AnalysisSettings{{21}, roundsToCut});
+        ASSERT_EQ(analysis->status, ReadStatus::Read);
+        TournamentModel& m = analysis->m();
+        EXPECT_EQ(m.TieValue(StageAfter, IdZermelo, 5), 0);
+        for (int p = 1; p <= 4; ++p) EXPECT_GT(m.TieValue(StageAfter, IdZermelo, p), 0) << "player " << p;
+        MethodWorkspace workspace;
+        std::map<Outcome, int> outcomes;
+        CompareWithLiteral(m, workspace, outcomes, "player without games");
+        EXPECT_EQ(outcomes[Outcome::Failed], 0);
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(PosixProcessTest, ArgumentsReachTheProgramVerbatimWithoutAShell) {
     const std::string program = Script("my viewer", "printf '%s\\n' \"$@\" > \"" + out.string() + "\"\n");
     PosixProcessStarter starter;
     const std::string tricky = (dir_ / "a b; touch pwned $(touch pwned2)").string();
-    auto viewer = starter.Start(program, {tricky});
+    auto viewer = starter.start(program, {tricky});
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(WaitFor(out));
     EXPECT_EQ(Read(out), tricky + "\n");
@@ -66,10 +66,10 @@ TEST_F(PosixProcessTest, ArgumentsReachTheProgramVerbatimWithoutAShell) {
 
 TEST_F(PosixProcessTest, ProgramsThatCannotStartGiveNothing) {
     PosixProcessStarter starter;
-    EXPECT_EQ(starter.Start("", {"x"}), nullptr);
-    EXPECT_EQ(starter.Start((dir_ / "missing").string(), {"x"}), nullptr);
+    EXPECT_EQ(starter.start("", {"x"}), nullptr);
+    EXPECT_EQ(starter.start((dir_ / "missing").string(), {"x"}), nullptr);
     std::ofstream(dir_ / "not-executable") << "#!/bin/sh\n";
-    EXPECT_EQ(starter.Start((dir_ / "not-executable").string(), {}), nullptr);
+    EXPECT_EQ(starter.start((dir_ / "not-executable").string(), {}), nullptr);
 }
 
 TEST_F(PosixProcessTest, CloseAsksTheRunningViewerToEnd) {
@@ -79,10 +79,10 @@ TEST_F(PosixProcessTest, CloseAsksTheRunningViewerToEnd) {
         Script("viewer", "trap 'echo closed > \"" + closed.string() + "\"; exit 0' TERM\necho up > \"" +
                              ready.string() + "\"\nwhile :; do sleep 0.05; done\n");
     PosixProcessStarter starter;
-    auto viewer = starter.Start(program, {"doc"});
+    auto viewer = starter.start(program, {"doc"});
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(WaitFor(ready));
-    viewer->RequestClose();
+    viewer->requestClose();
     EXPECT_TRUE(WaitFor(closed));
 }
 
@@ -90,12 +90,12 @@ TEST_F(PosixProcessTest, ClosingAViewerThatEndedByItselfDoesNothing) {
     const fs::path done = dir_ / "done";
     const std::string program = Script("quick", "echo done > \"" + done.string() + "\"\n");
     PosixProcessStarter starter;
-    auto viewer = starter.Start(program, {});
+    auto viewer = starter.start(program, {});
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(WaitFor(done));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    viewer->RequestClose();  // must neither fail nor reach another process
-    viewer->RequestClose();
+    viewer->requestClose();  // must neither fail nor reach another process
+    viewer->requestClose();
     viewer.reset();
     SUCCEED();
 }

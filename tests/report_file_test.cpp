@@ -307,7 +307,7 @@ TEST(ReportFileTest, FailureInAllFilesModeLeavesTheCountersAsTheyWere) {
 // Keeps what the report hands on, piece by piece.
 class PieceSink : public ReportSink {
   public:
-    void Append(std::string_view lines) override { pieces.emplace_back(lines); }
+    void append(std::string_view lines) override { pieces.emplace_back(lines); }
     std::vector<std::string> pieces;
 };
 
@@ -322,11 +322,11 @@ TEST(ReportFileTest, ASinkGetsTheSameBytesInBoundedPiecesOfWholeLines) {
         ASSERT_EQ(ReadInputFile(ReadContext{*a.model, a.workspace, a.selection, a.options, a.readMessages},
                                 dir.str(), "big.txt"),
                   ReadStatus::Read);
-        const ReportContext context{*a.model, a.selection, single, a.counters, a.reportMessages};
+        const ReportContext context{*a.model, a.selection, single, a.reportMessages};
         std::string whole;
-        ASSERT_EQ(ReportFile(context, dir.str(), "big.txt", whole), ReportStatus::Written);
+        ASSERT_EQ(ReportFile(context, dir.str(), "big.txt", whole).status, ReportStatus::Written);
         PieceSink sink;
-        ASSERT_EQ(ReportFile(context, dir.str(), "big.txt", sink), ReportStatus::Written);
+        ASSERT_EQ(ReportFile(context, dir.str(), "big.txt", sink).status, ReportStatus::Written);
         std::string joined;
         for (const std::string& piece : sink.pieces) {
             EXPECT_LE(piece.size(), size_t{1} << 17);  // never the whole section at once

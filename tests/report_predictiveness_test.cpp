@@ -2,6 +2,7 @@
 // statistics block, and the helpers of the combined standing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,51 @@ TEST(PredictivenessTest, DirectPassCountsEachGameOnceAndSkipsUnplayedRounds) {
     EXPECT_EQ(c.DirectNotPredictedCount, 0);
     EXPECT_EQ(c.DrawCount, 0);
 }
+
+// The direct pass takes the player with the lower number as the favourite when his key
+// (20 x score before + value) is at least his opponent's: at equal keys with different values a
+// loss of his is not foretold, and a key lower by half a point turns both verdicts round.
+struct DirectKeyCase {
+    const char* name;
+    double valueOfB;  // Buchholz of player 2; player 1 has 1 point and Buchholz 0, player 2 none and this
+    int16_t resultOfA;
+    int predicted;
+    int notPredicted;
+    const char* verdict;
+};
+
+class DirectKeyTable : public ::testing::TestWithParam<DirectKeyCase> {};
+
+TEST_P(DirectKeyTable, TheFavouriteIsTheOneWhoseKeyIsAtLeastTheOther) {
+    const DirectKeyCase& c = GetParam();
+    auto m = ThreeRoundModel(2);
+    m->Score(StageBefore, 1) = 1;
+    m->TieValue(StageBefore, Buchholz, 2) = c.valueOfB;
+    SetGame(*m, 3, 1, 2, c.resultOfA);
+    ASSERT_EQ(MethodKey(*m, 1, 0) == MethodKey(*m, 2, c.valueOfB), c.valueOfB == 20);
+    std::string out;
+    ReportLines lines(out, true);
+    const PredictionCounters counters =
+        WriteMethodPredictiveness(*m, Selection{}, PredictedMethod::Buchholz, lines);
+    EXPECT_EQ(counters.DirectPredictedCount, c.predicted);
+    EXPECT_EQ(counters.DirectNotPredictedCount, c.notPredicted);
+    const std::vector<std::string> written = Lines(out);
+    const auto title = std::find_if(written.begin(), written.end(), [](const std::string& line) {
+        return line.starts_with("Direct Predictiveness of Buchholz");
+    });
+    ASSERT_NE(title, written.end());
+    ASSERT_NE(title + 1, written.end());
+    EXPECT_TRUE(EndsWith(*(title + 1), c.verdict)) << *(title + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DirectKeyTable,
+    ::testing::Values(DirectKeyCase{"EqualKeysWin", 20, ResultWin, 1, 0, " 1-0  (Predicted = 1)"},
+                      DirectKeyCase{"EqualKeysLossWithDifferentValues", 20, ResultLoss, 0, 1,
+                                    " 0-1  (Not Predicted = 0)"},
+                      DirectKeyCase{"LowerKeyLoss", 20.5, ResultLoss, 1, 0, " 0-1  (Predicted = 1)"},
+                      DirectKeyCase{"LowerKeyWin", 20.5, ResultWin, 0, 1, " 1-0  (Not Predicted = 0)"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PredictivenessTest, SingleMethodsWriteNothingInAllFilesModeButStillCount) {
     const auto m = GroupOfFour();
@@ -348,7 +394,7 @@ TEST(CombinedStandingTest, BatchCountersTakeAllFiveOrNone) {
     file.DirectPredictedCount = 30;
     file.DirectNotPredictedCount = 40;
     file.DrawCount = 50;
-    AddToBatchCounters(totals, file);
+    AddToBatchCounters(totals, BatchShare(file));
     EXPECT_EQ(totals.TotalPredicted, 11);
     EXPECT_EQ(totals.TotalNotPredicted, 22);
     EXPECT_EQ(totals.TotalDirectPredicted, 33);
@@ -356,7 +402,7 @@ TEST(CombinedStandingTest, BatchCountersTakeAllFiveOrNone) {
     EXPECT_EQ(totals.TotalDraws, 55);
 
     totals.TotalDraws = 2147483600;
-    EXPECT_THROW(AddToBatchCounters(totals, file), RunTimeError);
+    EXPECT_THROW(AddToBatchCounters(totals, BatchShare(file)), RunTimeError);
     EXPECT_EQ(totals.TotalPredicted, 11);
     EXPECT_EQ(totals.TotalDraws, 2147483600);
 }
@@ -364,18 +410,23 @@ TEST(CombinedStandingTest, BatchCountersTakeAllFiveOrNone) {
 TEST(ReportLinesTest, SingleFileLinesAndLinesBuiltInPlace) {
     std::string out = "earlier\r\n";
     ReportLines batch(out, false);
-    batch.WriteSfm("only in single-file mode");
+    batch.WriteSingleFileOnly("only in single-file mode");
     batch.Write("both modes");
     EXPECT_EQ(out, "earlier\r\nboth modes\r\n");
 
     ReportLines single(out, true);
-    single.WriteSfm("single");
-    single.BeginLine() += "built ";
-    single.BeginLine() += "in place";
+    single.WriteSingleFileOnly("single");
+    single.Append("built ");
+    single.Append("in place");
     single.EndLine();
-    single.BeginLine() += "unfinished when a failure came";
+    single.Append("ab");
+    single.PadLine(5);  // the unfinished line only, not what the buffer held before it
+    single.Append(1, '|');
+    single.PadLine(3);  // never cuts
+    single.EndLine();
+    single.Append("unfinished when a failure came");
     single.DropUnfinishedLine();
-    EXPECT_EQ(out, "earlier\r\nboth modes\r\nsingle\r\nbuilt in place\r\n");
+    EXPECT_EQ(out, "earlier\r\nboth modes\r\nsingle\r\nbuilt in place\r\nab   |\r\n");
 }
 
 }  // namespace

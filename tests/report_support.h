@@ -11,14 +11,11 @@
 #include "methods/method_workspace.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak::report_test {
 
-class RecordingMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordingMessages = test::RecordingMessages;
 
 inline const std::string kReportFailure =
     "Unexpected error in Showing the result file. Maybe WORDPAD.EXE wasn't found.\r"
@@ -43,8 +40,12 @@ struct Analysis {
 
     std::string Report(const std::string& fixture, bool singleFileMode) {
         std::string out;
-        status = ReportFile(ReportContext{*model, selection, singleFileMode, counters, reportMessages},
-                            TIEBREAK_FIXTURES, fixture, out);
+        const ReportResult result =
+            ReportFile(ReportContext{*model, selection, singleFileMode, reportMessages}, TIEBREAK_FIXTURES,
+                       fixture, out);
+        status = result.status;
+        // As a batch does: the totals take what each file's section returns.
+        AddToBatchCounters(counters, result.counters);
         return out;
     }
 };

@@ -11,6 +11,7 @@
 
 #include "shell/analysis_run.h"
 #include "shell_support.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak {
 namespace {
@@ -29,11 +30,7 @@ std::string Fixture(const std::string& name) {
     return ReadWhole(kFixtures + "/" + name);
 }
 
-class RecordedMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordedMessages = test::RecordingMessages;
 
 // Records what the run tells its front end; can stop a batch after a number of files.
 class RecordingObserver : public RunObserver {
@@ -317,9 +314,11 @@ TEST(ShellAnalysisRun, AReportThatCannotBeOpenedGivesTheTwoPartMessage) {
     inputs.fileText = "r9.txt";
     inputs.appPath = app.str();
     EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::OutputFileInUse);
+    // The fixed text, then the real cause: the path and the system's error.
     EXPECT_EQ(messages.shown,
               std::vector<std::string>{"You must avoid using output file TIEBREAK.TXT first!\r"
-                                       "Did you open it in Excel?"});
+                                       "Did you open it in Excel?\n" +
+                                       app.str() + "/TIEBREAK.TXT: Is a directory"});
     EXPECT_TRUE(observer.started.empty());
 
     EXPECT_TRUE(OutputFileInUse(app.str() + "/missing/TIEBREAK.TXT"));
@@ -381,13 +380,15 @@ TEST(ShellAnalysisRun, AViewerThatCannotStartTakesTheErrorPathWithTheNameInUpper
     inputs.fileText = app.str() + "/Open9.txt";
     inputs.appPath = app.str();
     EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Failed);
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file OPEN9.TXT"});
+    const std::string noEditor =
+        "\nNo text editor was found. The report is in " + app.str() + "/TIEBREAK.TXT.";
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file OPEN9.TXT" + noEditor});
 
     // In all-files mode the listing is exhausted by then: the name is empty.
     RecordedMessages batchMessages;
     AnalysisRequest request = BatchRequest(app.str(), app.str());
     EXPECT_EQ(RunAnalysis(session, request, batchMessages, observer).outcome, RunOutcome::Failed);
-    EXPECT_EQ(batchMessages.shown, std::vector<std::string>{"Error trying to open file "});
+    EXPECT_EQ(batchMessages.shown, std::vector<std::string>{"Error trying to open file " + noEditor});
 }
 
 TEST(ShellAnalysisRun, TheNameInTheErrorMessageIsInWindows1252UpperCase) {
@@ -424,7 +425,9 @@ TEST(ShellAnalysisRun, TheNameInTheErrorMessageIsInWindows1252UpperCase) {
         inputs.fileText = app.str() + "/" + c.fileName;
         inputs.appPath = app.str();
         EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Failed);
-        EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file " + c.shownName});
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].substr(0, messages.shown[0].find('\n')),
+                  "Error trying to open file " + c.shownName);
     }
 }
 
@@ -440,8 +443,28 @@ TEST(ShellAnalysisRun, AWalkRootThatIsAFileIsAnErrorOfTheRunAndNothingIsShown) {
     inputs.selection = Selection::FromIds({11});
     inputs.appPath = app.str();
     EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Failed);
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file R9.TXT"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error trying to open file R9.TXT\n" + app.str() +
+                                                       "/plain: Not a directory"});
     EXPECT_TRUE(observer.shownReports.empty());
+}
+
+TEST(ShellAnalysisRun, TheWindowsReportPathIsTakenAsGiven) {
+    // An installed program's folder is not the user's: the window passes the report's place.
+    TempDir app;
+    app.write("r9.txt", Example("swiss_open_44.txt"));
+    app.mkdir("data");
+    RecordedMessages messages;
+    RecordingObserver observer;
+    AnalysisSession session;
+    WindowInputs inputs;
+    inputs.fileText = "r9.txt";
+    inputs.appPath = app.str();
+    inputs.reportPath = app.str() + "/data/TIEBREAK.TXT";
+    EXPECT_EQ(AnalyzeClicked(session, inputs, messages, observer).outcome, RunOutcome::Completed);
+    EXPECT_EQ(observer.shownReports, std::vector<std::string>{app.str() + "/data/TIEBREAK.TXT"});
+    EXPECT_FALSE(std::filesystem::exists(app.path() / "TIEBREAK.TXT"));
+    EXPECT_NE(ReadWhole(app.path() / "data/TIEBREAK.TXT").find("r9.txt"), std::string::npos);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(ShellAnalysisRun, ASecondRunDoesNotStartWhileOneIsInProgress) {

@@ -7,6 +7,7 @@
 #include "shell/analysis_run.h"
 #include "shell_support.h"
 #include "support/mixed_files.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak {
 namespace {
@@ -14,11 +15,7 @@ namespace {
 using testing::MixedFiles;
 using testing::NamedFile;
 
-class RecordedMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordedMessages = test::RecordingMessages;
 
 class QuietObserver : public RunObserver {
   public:

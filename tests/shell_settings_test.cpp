@@ -13,6 +13,7 @@
 
 #include "shell/settings_file.h"
 #include "shell_support.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak {
 namespace {
@@ -20,11 +21,7 @@ namespace {
 using test::ReadWhole;
 using test::TempDir;
 
-class RecordedMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordedMessages = test::RecordingMessages;
 
 // The names in a directory, to show that a save leaves nothing of its own behind.
 std::vector<std::string> NamesIn(const std::filesystem::path& dir) {

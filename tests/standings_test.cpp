@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "generator.h"
+#include "support/model_test_support.h"
 
 namespace tiebreak {
 namespace {
@@ -101,6 +108,97 @@ TEST(StandingsTest, BuchholzStandingOfTheBeforeStage) {
     }
     BuildBuchholzStanding(m);
     EXPECT_EQ(Order(m, StageBefore, ListBuchholz), (std::vector<int>{3, 2, 1}));
+}
+
+// The Kalveron standing exactly as it is defined: each player in number order goes in front of
+// the first listed player it beats, else to the end, shifting the rest.
+std::vector<int> LiteralKalveronOrder(const TournamentModel& m) {
+    std::vector<int> list;
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        const double sp = m.Score(StageAfter, p);
+        const double kp = m.TieValue(StageAfter, Kalveron, p);
+        const double bp = m.TieValue(StageAfter, Buchholz, p);
+        size_t k = 0;
+        for (; k < list.size(); ++k) {
+            const int e = list[k];
+            const double se = m.Score(StageAfter, e);
+            const double ke = m.TieValue(StageAfter, Kalveron, e);
+            const double be = m.TieValue(StageAfter, Buchholz, e);
+            if ((se <= sp && ke < kp) || (ke == kp && be < bp)) break;
+        }
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(k), p);
+    }
+    return list;
+}
+
+// A stable sort by the same rule, which is not the standing: the rule is not an ordering.
+std::vector<int> SortedByTheRule(const TournamentModel& m) {
+    std::vector<int> list;
+    for (int p = 1; p <= m.PlayerCount; ++p) list.push_back(p);
+    std::stable_sort(list.begin(), list.end(), [&m](int p, int e) {
+        const double sp = m.Score(StageAfter, p), se = m.Score(StageAfter, e);
+        const double kp = m.TieValue(StageAfter, Kalveron, p), ke = m.TieValue(StageAfter, Kalveron, e);
+        const double bp = m.TieValue(StageAfter, Buchholz, p), be = m.TieValue(StageAfter, Buchholz, e);
+        return (se <= sp && ke < kp) || (ke == kp && be < bp);
+    });
+    return list;
+}
+
+TEST(StandingsTest, KalveronStandingInBlocksIsTheLiteralInsertionOnGeneratedFiles) {
+    int compared = 0;
+    uint64_t seed = 0;
+    for (int players : {1, 2, 7, 31, 64, 65, 150, 400, 1000}) {
+        for (int rounds : {1, 3, 7, 11}) {
+            for (const char* roundsToCut : {"0", "2"}) {
+                for (bool average : {false, true}) {
+                    GeneratorOptions options;
+                    options.players = players;
+                    options.rounds = rounds;
+                    options.seed = ++seed;
+                    options.unplayedRate = seed % 3 == 0 ? 0.2 : 0.02;
+                    options.notation = static_cast<Notation>(seed % 3);
+                    testing::Analysis a;
+                    a.options.RoundsToCutText = roundsToCut;
+                    a.options.UnplayedAsAverage = average;
+                    if (a.Read(GenerateTournament(options)) != ReadStatus::Read) continue;
+                    const std::vector<int> expected = LiteralKalveronOrder(a.m());
+                    EXPECT_EQ(Order(a.m(), StageAfter, ListKalveron), expected)
+                        << players << " players, " << rounds << " rounds, seed " << seed;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GE(compared, 130);
+}
+
+TEST(StandingsTest, KalveronStandingInBlocksIsTheLiteralInsertionOnCrowdedValues) {
+    // Few distinct values, so that both clauses and their ties meet often, and a value that
+    // compares with nothing.
+    std::mt19937_64 random(12);
+    int compared = 0;
+    int notSorted = 0;
+    for (int players : {3, 33, 64, 129, 500, 1000}) {
+        for (int spread : {2, 5, 40}) {
+            std::uniform_int_distribution<int> value(0, spread);
+            std::vector<Player> list;
+            for (int p = 1; p <= players; ++p) {
+                list.push_back({value(random) / 2.0, static_cast<double>(value(random)),
+                                static_cast<double>(value(random)) / 4, 0});
+            }
+            if (players == 129) list[50].kalveron = std::numeric_limits<double>::quiet_NaN();
+            if (players == 129) list[70].score = std::numeric_limits<double>::quiet_NaN();
+            auto m = ModelOf(list);
+            BuildKalveronStanding(*m);
+            const std::vector<int> expected = LiteralKalveronOrder(*m);
+            EXPECT_EQ(Order(*m, StageAfter, ListKalveron), expected)
+                << players << " players, spread " << spread;
+            notSorted += SortedByTheRule(*m) != expected;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 18);
+    EXPECT_GT(notSorted, 0);  // value sets where a sort by the same rule gives another standing
 }
 
 }  // namespace

@@ -10,6 +10,43 @@
 namespace tiebreak {
 namespace {
 
+TEST(TextUtilTest, TrimEndKeepsTheStart) {
+    EXPECT_EQ(TrimEnd("  12  Ann   "), "  12  Ann");
+    EXPECT_EQ(TrimEnd("Ann\r\n", "\r\n"), "Ann");
+    EXPECT_EQ(TrimEnd("   "), "");
+    EXPECT_EQ(TrimEnd(""), "");
+}
+
+TEST(TextUtilTest, ParseDecimalTakesOnlyThePlainDecimalSpelling) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"2", 2.0},
+        {"-1", -1.0},
+        {"+5", 5.0},
+        {".5", 0.5},
+        {"1.", 1.0},
+        {"2.5", 2.5},
+        {"0.3", 0.3},
+        {"007", 7.0},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {" 2", std::nullopt},
+        {"2 ", std::nullopt},
+        {"1e3", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"0x1", std::nullopt},
+        {"1,5", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(TextUtilTest, TrimTakesOnlyTheGivenCharactersAtTheEnds) {
     EXPECT_EQ(Trim("  Ann  1500  "), "Ann  1500");
     EXPECT_EQ(Trim("\tAnn "), "\tAnn");  // blanks only by default

@@ -79,12 +79,13 @@ class Worker {
         RecordingMessages messages;
         section.read =
             ReadInputFile(ReadContext{*model_, *workspace_, selection_, options_, messages}, directory, name);
-        BatchCounters singleCounters;
         std::string single;
-        const ReportStatus singleStatus = ReportFile(
-            ReportContext{*model_, selection_, true, singleCounters, messages}, directory, name, single);
-        section.report = ReportFile(ReportContext{*model_, selection_, false, section.counters, messages},
-                                    directory, name, section.text);
+        const ReportStatus singleStatus =
+            ReportFile(ReportContext{*model_, selection_, true, messages}, directory, name, single).status;
+        const ReportResult batch =
+            ReportFile(ReportContext{*model_, selection_, false, messages}, directory, name, section.text);
+        section.report = batch.status;
+        section.counters = batch.counters;
         EXPECT_EQ(singleStatus, section.report) << name;
         section.text = single + "\n=== all files ===\n" + section.text;
         section.messages = messages.shown;

@@ -15,7 +15,7 @@ class FakeKeyStore : public KeyStore {
     void Set(uint32_t root, std::string key, std::string name, KeyValue value) {
         values_[{root, std::move(key), std::move(name)}] = std::move(value);
     }
-    std::optional<KeyValue> QueryValue(uint32_t root, std::string_view keyPath,
+    std::optional<KeyValue> queryValue(uint32_t root, std::string_view keyPath,
                                        std::string_view valueName) const override {
         ++queries;
         const auto it = values_.find({root, std::string(keyPath), std::string(valueName)});
@@ -39,14 +39,14 @@ class FakeStarter : public ProcessStarter {
     class Process : public ViewerProcess {
       public:
         Process(std::vector<std::string>& log, int id) : log_(log), id_(id) {}
-        void RequestClose() override { log_.push_back("close " + std::to_string(id_)); }
+        void requestClose() override { log_.push_back("close " + std::to_string(id_)); }
 
       private:
         std::vector<std::string>& log_;
         int id_;
     };
 
-    std::unique_ptr<ViewerProcess> Start(const std::string& program,
+    std::unique_ptr<ViewerProcess> start(const std::string& program,
                                          const std::vector<std::string>& arguments) override {
         std::string entry = "start " + program;
         for (const auto& a : arguments) entry += " [" + a + "]";
@@ -187,44 +187,87 @@ TEST(FindAcrobatReader, RegisteredReaderOrNothing) {
     EXPECT_EQ(path, "/opt/reader" + std::string(ReaderProgramSuffix));
 }
 
-TEST(Viewers, ReportPathIsOneArgumentAndPreviousEditorClosesFirst) {
+// Programs in a scratch folder that is the whole search path, and no desktop files: the viewers
+// see only what a test puts there.
+class ViewersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ =
+            std::filesystem::temp_directory_path() /
+            ("viewers_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "bin");
+        env_ = [this](const std::string& name) -> std::optional<std::string> {
+            if (name == "PATH") return (root_ / "bin").string();
+            if (name == "HOME") return (root_ / "home").string();
+            if (name == "XDG_DATA_DIRS") return (root_ / "none").string();
+            if (name == "XDG_CONFIG_DIRS") return (root_ / "none").string();
+            return std::nullopt;
+        };
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::string Program(const std::string& name) {
+        const auto path = root_ / "bin" / name;
+        std::ofstream(path) << "#!/bin/sh\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path.string();
+    }
+
+    std::filesystem::path root_;
+    EnvironmentLookup env_;
+};
+
+TEST_F(ViewersTest, ReportPathIsOneArgumentAndThePreviousEditorIsLeftOpen) {
+    const std::string edit = Program("edit");
     FakeStarter starter;
-    Viewers viewers(starter);
+    Viewers viewers(starter, env_);
     const std::string report = "/dir with blank/$(x);TIEBREAK.TXT";
-    EXPECT_TRUE(viewers.ShowReport("/usr/bin/edit", report));
-    EXPECT_TRUE(viewers.ShowReport("/usr/bin/edit", report));
-    const std::vector<std::string> expected{"start /usr/bin/edit [" + report + "]", "close 1",
-                                            "start /usr/bin/edit [" + report + "]"};
+    EXPECT_TRUE(viewers.ShowReport(edit, report).started);
+    EXPECT_TRUE(viewers.ShowReport(edit, report).started);
+    // Nothing is asked to close: edits typed into the first editor are the user's.
+    const std::vector<std::string> expected{"start " + edit + " [" + report + "]",
+                                            "start " + edit + " [" + report + "]"};
     EXPECT_EQ(starter.log, expected);
 }
 
-TEST(Viewers, FailedEditorStartIsReportedAndLeavesNothingToClose) {
+TEST_F(ViewersTest, StoredEditorThatIsGoneFallsBackWithANote) {
+    const std::string gedit = Program("gedit");
     FakeStarter starter;
-    Viewers viewers(starter);
-    EXPECT_TRUE(viewers.ShowReport("/usr/bin/edit", "/r"));
-    EXPECT_FALSE(viewers.ShowReport("", "/r"));
-    EXPECT_FALSE(viewers.ShowReport("missing", "/r"));
-    const std::vector<std::string> expected{"start /usr/bin/edit [/r]", "close 1", "start  [/r]",
-                                            "start missing [/r]"};
-    EXPECT_EQ(starter.log, expected);
+    Viewers viewers(starter, env_);
+    const Viewers::Outcome shown = viewers.ShowReport("/usr/bin/gone-editor", "/r");
+    EXPECT_TRUE(shown.started);
+    ASSERT_EQ(shown.notes.size(), 1u);
+    EXPECT_NE(shown.notes[0].find("/usr/bin/gone-editor"), std::string::npos);
+    EXPECT_EQ(starter.log, std::vector<std::string>{"start " + gedit + " [/r]"});
 }
 
-TEST(Viewers, ManualClosesThePreviousReaderOnlyAndReportsFailure) {
+TEST_F(ViewersTest, NoEditorAnywhereStartsNothing) {
     FakeStarter starter;
-    Viewers viewers(starter);
+    Viewers viewers(starter, env_);
+    const Viewers::Outcome shown = viewers.ShowReport("", "/r");
+    EXPECT_FALSE(shown.started);
+    EXPECT_TRUE(shown.notes.empty());
+    EXPECT_TRUE(starter.log.empty());
+    EXPECT_EQ(NoEditorText("/home/u/TIEBREAK.TXT"),
+              "No text editor was found. The report is in /home/u/TIEBREAK.TXT.");
+}
+
+TEST_F(ViewersTest, ManualLeavesThePreviousReaderOpenAndGivesTheRealCause) {
+    const std::string pdf = Program("pdf");
+    FakeStarter starter;
+    Viewers viewers(starter, env_);
     RecordedMessages messages;
-    EXPECT_TRUE(viewers.ShowReport("/e", "/r"));
-    viewers.ShowManual("/pdf", "/m.pdf", messages);
-    viewers.ShowManual("/pdf", "/m.pdf", messages);
+    viewers.ShowManual(pdf, "/m.pdf", messages);
+    viewers.ShowManual(pdf, "/m.pdf", messages);
     EXPECT_TRUE(messages.shown.empty());
     viewers.ShowManual("", "/m.pdf", messages);
-    const std::vector<std::string> expected{"start /e [/r]", "start /pdf [/m.pdf]",
-                                            "close 2",       "start /pdf [/m.pdf]",
-                                            "close 3",       "start  [/m.pdf]"};
+    const std::vector<std::string> expected{"start " + pdf + " [/m.pdf]", "start " + pdf + " [/m.pdf]"};
     EXPECT_EQ(starter.log, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0],
-              "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r");
+              "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r\n"
+              "No PDF viewer was found. The manual is in /m.pdf.");
 }
 
 }  // namespace

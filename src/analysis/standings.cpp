@@ -1,6 +1,7 @@
 #include "analysis/standings.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "methods/registry.h"
@@ -23,34 +24,101 @@ void BuildByInsertion(TournamentModel& m, int s, int list, Beats beats) {
     }
 }
 
+struct KalveronEntry {
+    double score;
+    double kalveron;
+    double buchholz;
+    int16_t player;
+};
+
+// Whether the new entry p goes in front of the listed entry e.
+bool KalveronBeats(const KalveronEntry& p, const KalveronEntry& e) {
+    return (e.score <= p.score && e.kalveron < p.kalveron) ||
+           (e.kalveron == p.kalveron && e.buchholz < p.buchholz);
+}
+
+constexpr size_t KalveronBlockSize = 32;
+
+// A run of the list with bounds of its values: when the smallest score is above the new score or
+// the smallest Kalveron value is not below the new one, no entry meets the first clause; when the
+// new Kalveron value lies outside the block's range, none equals it. The bounds only take values
+// that compare, so a value that compares with nothing never widens them.
+struct KalveronBlock {
+    std::vector<KalveronEntry> entries;
+    double minScore = std::numeric_limits<double>::infinity();
+    double minKalveron = std::numeric_limits<double>::infinity();
+    double maxKalveron = -std::numeric_limits<double>::infinity();
+
+    void Widen(const KalveronEntry& e) {
+        if (e.score < minScore) minScore = e.score;
+        if (e.kalveron < minKalveron) minKalveron = e.kalveron;
+        if (e.kalveron > maxKalveron) maxKalveron = e.kalveron;
+    }
+
+    bool MayHoldBeaten(const KalveronEntry& p) const {
+        return (minScore <= p.score && minKalveron < p.kalveron) ||
+               (minKalveron <= p.kalveron && p.kalveron <= maxKalveron);
+    }
+};
+
+struct KalveronList {
+    std::vector<KalveronBlock> blocks;
+
+    // Puts p in front of the first listed entry it beats, or at the end.
+    void Insert(const KalveronEntry& p) {
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            KalveronBlock& block = blocks[b];
+            if (!block.MayHoldBeaten(p)) continue;
+            for (size_t k = 0; k < block.entries.size(); ++k) {
+                if (KalveronBeats(p, block.entries[k])) {
+                    InsertInto(b, k, p);
+                    return;
+                }
+            }
+        }
+        if (blocks.empty() || blocks.back().entries.size() >= KalveronBlockSize) blocks.emplace_back();
+        InsertInto(blocks.size() - 1, blocks.back().entries.size(), p);
+    }
+
+  private:
+    void InsertInto(size_t b, size_t k, const KalveronEntry& p) {
+        KalveronBlock& block = blocks[b];
+        block.entries.insert(block.entries.begin() + static_cast<std::ptrdiff_t>(k), p);
+        block.Widen(p);
+        if (block.entries.size() >= 2 * KalveronBlockSize) Split(b);
+    }
+
+    void Split(size_t b) {
+        KalveronBlock back;
+        std::vector<KalveronEntry>& entries = blocks[b].entries;
+        const auto half = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+        back.entries.assign(half, entries.end());
+        entries.erase(half, entries.end());
+        KalveronBlock front;
+        front.entries = std::move(entries);
+        for (const KalveronEntry& e : front.entries) front.Widen(e);
+        for (const KalveronEntry& e : back.entries) back.Widen(e);
+        blocks[b] = std::move(front);
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(back));
+    }
+};
+
 }  // namespace
 
 void BuildKalveronStanding(TournamentModel& m) {
-    // Literal insertion (the rule is not an ordering, so the insertion order matters), on
-    // contiguous copies of the values kept in list order so that the scan runs over plain arrays.
+    // Insertion in player-number order (the rule is not an ordering, so the insertion order
+    // matters), over the list kept in blocks so that blocks without a candidate are skipped whole.
     const int n = m.PlayerCount;
-    std::vector<double> score, kalveron, buchholz;
-    std::vector<int16_t> player;
-    score.reserve(static_cast<size_t>(n));
-    kalveron.reserve(static_cast<size_t>(n));
-    buchholz.reserve(static_cast<size_t>(n));
-    player.reserve(static_cast<size_t>(n));
+    KalveronList list;
+    list.blocks.reserve(static_cast<size_t>(n / KalveronBlockSize + 2));
     for (int p = 1; p <= n; ++p) {
-        const double sp = m.Score(StageAfter, p);
-        const double kp = m.TieValue(StageAfter, TiebreakId::Kalveron, p);
-        const double bp = m.TieValue(StageAfter, TiebreakId::Buchholz, p);
-        size_t k = 0;
-        const size_t listed = player.size();
-        while (k < listed &&
-               !((score[k] <= sp && kalveron[k] < kp) || (kalveron[k] == kp && buchholz[k] < bp)))
-            ++k;
-        const auto at = static_cast<std::ptrdiff_t>(k);
-        score.insert(score.begin() + at, sp);
-        kalveron.insert(kalveron.begin() + at, kp);
-        buchholz.insert(buchholz.begin() + at, bp);
-        player.insert(player.begin() + at, static_cast<int16_t>(p));
+        list.Insert({m.Score(StageAfter, p), m.TieValue(StageAfter, TiebreakId::Kalveron, p),
+                     m.TieValue(StageAfter, TiebreakId::Buchholz, p), static_cast<int16_t>(p)});
     }
-    for (int k = 1; k <= n; ++k) m.RankList(StageAfter, ListKalveron, k) = player[static_cast<size_t>(k - 1)];
+    int k = 0;
+    for (const KalveronBlock& block : list.blocks) {
+        for (const KalveronEntry& e : block.entries) m.RankList(StageAfter, ListKalveron, ++k) = e.player;
+    }
 }
 
 void BuildBuchholzStanding(TournamentModel& m) {

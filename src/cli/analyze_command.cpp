@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "analysis/analysis.h"
 #include "cli/batch_console.h"
 #include "cli/cli_support.h"
+#include "model/text_util.h"
 #include "platform/text_encoding.h"
 #include "report/report_file.h"
 #include "shell/analysis_run.h"
@@ -68,8 +68,8 @@ SplitPath WalkedPath(const std::string& path) {
         while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
         return {directory, std::string()};
     }
-    const auto [directory, name] = SplitInputPath(path);
-    return {directory, name};
+    const SplitPath split = SplitInputPath(path, ".");
+    return {split.directory, split.fileName};
 }
 
 // A single input that cannot be opened is said so with the system's reason; the run still gives it its
@@ -87,16 +87,12 @@ constexpr std::string_view JobsRangeMessage = "--jobs must be a whole number fro
 
 // 1 to MaxJobs, digits only.
 std::string CheckJobs(const std::string& text) {
-    if (text.empty() || text.size() > 2) return std::string(JobsRangeMessage);
-    for (const char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c)) == 0) return std::string(JobsRangeMessage);
-    }
-    const unsigned long value = std::stoul(text);
-    return value >= 1 && value <= MaxJobs ? std::string() : std::string(JobsRangeMessage);
+    const std::optional<unsigned> value = text.size() <= 2 ? ParseWholeNumber<unsigned>(text) : std::nullopt;
+    return value && *value >= 1 && *value <= MaxJobs ? std::string() : std::string(JobsRangeMessage);
 }
 
 // One file, or with --all-files the tree, through the same run as the window's Analyze button.
-int RunAnalyze(const AnalyzeOptions& options) {
+int RunAnalyze(const AnalyzeOptions& options, const Console& io) {
     AnalysisRequest request;
     ResolveSettings(options, request.selection, request.options);
     if (options.allFiles) {
@@ -104,13 +100,13 @@ int RunAnalyze(const AnalyzeOptions& options) {
         request.directory = walked.directory;
         request.fileName = walked.fileName;
     } else {
-        const auto [directory, name] = SplitInputPath(options.file);
-        request.directory = directory;
-        request.fileName = name;
+        const SplitPath split = SplitInputPath(options.file, ".");
+        request.directory = split.directory;
+        request.fileName = split.fileName;
     }
     request.allFiles = options.allFiles;
     if (options.output == "-") {
-        request.reportStream = stdout;
+        request.reportStream = &io.out;
         request.reportLabel = "standard output";
     } else {
         request.reportPath = options.output;
@@ -120,8 +116,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
     const unsigned cores = std::thread::hardware_concurrency();
     request.jobs = options.jobs != 0 ? options.jobs : (cores != 0 ? cores : 1);
 
-    const bool progress = options.allFiles && !options.quiet && isatty(STDERR_FILENO) == 1;
-    BatchConsole console("tiebreak analyze", progress);
+    const bool progress = options.allFiles && !options.quiet && io.errIsTerminal;
+    BatchConsole console(io.err, "tiebreak analyze", progress);
     if (!options.allFiles) SayWhenUnreadable(options.file, console);
     AnalysisSession session;
     const RunResult result = RunAnalysis(session, request, console, console);
@@ -139,7 +135,7 @@ int RunAnalyze(const AnalyzeOptions& options) {
 
 }  // namespace
 
-void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
+void AddAnalyzeCommand(CLI::App& app, const Console& io, int& exitCode) {
     auto options = std::make_shared<AnalyzeOptions>();
     CLI::App* command = app.add_subcommand(
         "analyze",
@@ -178,7 +174,7 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
         "file), 3 the run itself failed (the report could not "
         "be "
         "written or the tree not listed).");
-    command->callback([options, command, &exitCode] {
+    command->callback([options, command, &io, &exitCode] {
         options->tiebreaksGiven = command->count("--tiebreak") > 0;
         options->roundsToCutGiven = command->count("--rounds-to-cut") > 0;
         if (options->allFiles) {
@@ -187,7 +183,7 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
                 throw CLI::ValidationError("PATH", "no such file or directory: " + options->file);
             }
         }
-        exitCode = RunAnalyze(*options);
+        exitCode = RunAnalyze(*options, io);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "cli/batch_console.h"
 
-#include <cstdio>
+#include <ostream>
 
 #include "platform/text_encoding.h"
 
@@ -14,8 +14,8 @@ constexpr size_t kShownPathLength = 60;
 
 }  // namespace
 
-BatchConsole::BatchConsole(std::string runLabel, bool showProgress)
-    : runLabel_(std::move(runLabel)), messages_(runLabel_), showProgress_(showProgress) {}
+BatchConsole::BatchConsole(std::ostream& err, std::string runLabel, bool showProgress)
+    : err_(err), runLabel_(std::move(runLabel)), messages_(err, runLabel_), showProgress_(showProgress) {}
 
 BatchConsole::~BatchConsole() {
     Finish();
@@ -36,8 +36,7 @@ void BatchConsole::fileFinished(int index, int count, const std::string& directo
     if (path.size() > kShownPathLength) path = "..." + path.substr(path.size() - kShownPathLength + 3);
     const std::string line =
         "\r" + std::to_string(index) + "/" + std::to_string(count) + " files  " + path + "\033[K";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    err_ << line << std::flush;
     lineShown_ = true;
 }
 
@@ -52,8 +51,7 @@ void BatchConsole::Finish() {
 
 void BatchConsole::ClearLine() {
     if (!lineShown_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
+    err_ << "\r\033[K" << std::flush;
     lineShown_ = false;
 }
 

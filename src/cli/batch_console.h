@@ -12,7 +12,7 @@ namespace tiebreak::cli {
 
 class BatchConsole : public RunObserver, public Messages {
   public:
-    BatchConsole(std::string runLabel, bool showProgress);
+    BatchConsole(std::ostream& err, std::string runLabel, bool showProgress);
     ~BatchConsole() override;
     BatchConsole(const BatchConsole&) = delete;
     BatchConsole& operator=(const BatchConsole&) = delete;
@@ -29,8 +29,9 @@ class BatchConsole : public RunObserver, public Messages {
   private:
     void ClearLine();
 
+    std::ostream& err_;
     std::string runLabel_;
-    StderrMessages messages_;
+    ConsoleMessages messages_;
     bool showProgress_;
     bool lineShown_ = false;
     std::chrono::steady_clock::time_point lastDrawn_{};

@@ -1,13 +1,11 @@
 #include "cli/cli_support.h"
 
-#include <cstdio>
-
 #include "methods/registry.h"
 #include "platform/text_encoding.h"
 
 namespace tiebreak::cli {
 
-void StderrMessages::show(const std::string& text) {
+void ConsoleMessages::show(const std::string& text) {
     // A carriage return parts a message into lines (CR LF as well); every other control character,
     // as an input line or a file name may carry, is shown escaped.
     std::string shown;
@@ -22,7 +20,7 @@ void StderrMessages::show(const std::string& text) {
         begin = i + 1;
     }
     const std::string line = EscapeControls(fileLabel_) + ": " + Cp1252ToUtf8(shown) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    err_ << line << std::flush;
 }
 
 void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {
@@ -47,13 +45,6 @@ Selection SelectionFromNames(const std::vector<std::string>& names) {
         ids.push_back(*id);
     }
     return Selection::FromIds(ids);
-}
-
-std::pair<std::string, std::string> SplitInputPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    if (slash == 0) return {"", path.substr(1)};  // a file in the root: "" + "/" + name
-    return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
 }  // namespace tiebreak::cli

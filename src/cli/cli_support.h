@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,24 @@ constexpr int ExitFileStopped = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitRunFailed = 3;
 
-// Prints every message to stderr, prefixed with the file it concerns, converted for the terminal.
-class StderrMessages : public Messages {
+// Where a command writes: its results to `out`, messages and progress to `err`. Progress lines are
+// drawn only when `err` is a terminal.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;
+};
+
+// Prints every message to the error stream, prefixed with the file it concerns, converted for the
+// terminal.
+class ConsoleMessages : public Messages {
   public:
-    explicit StderrMessages(std::string fileLabel) : fileLabel_(std::move(fileLabel)) {}
+    ConsoleMessages(std::ostream& err, std::string fileLabel) : err_(err), fileLabel_(std::move(fileLabel)) {}
     void show(const std::string& text) override;
     void setFile(std::string fileLabel) { fileLabel_ = std::move(fileLabel); }
 
   private:
+    std::ostream& err_;
     std::string fileLabel_;
 };
 
@@ -37,8 +48,5 @@ void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options);
 
 // The ordered selection from the -t values; throws CLI::ValidationError for an unknown name.
 Selection SelectionFromNames(const std::vector<std::string>& names);
-
-// Splits an input path at its last '/': the directory ('.' when there is none) and the name.
-std::pair<std::string, std::string> SplitInputPath(const std::string& path);
 
 }  // namespace tiebreak::cli

@@ -1,7 +1,7 @@
 #include "cli/list_command.h"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "cli/cli_support.h"
@@ -13,7 +13,7 @@ namespace tiebreak::cli {
 
 namespace {
 
-int RunList() {
+int RunList(std::ostream& out) {
     size_t nameWidth = 0;
     for (int id = 1; id <= TiebreakCount; ++id)
         nameWidth = std::max(nameWidth, FindTiebreak(id)->cliName.size());
@@ -23,18 +23,18 @@ int RunList() {
         line += "  " + std::string(info.cliName) + std::string(nameWidth - info.cliName.size(), ' ');
         line += "  " + Cp1252ToUtf8(TiebreakLabel(id));
         if (info.alwaysComputed) line += "  (computed for every file)";
-        std::cout << line << '\n';
+        out << line << '\n';
     }
     return ExitOk;
 }
 
 }  // namespace
 
-void AddListCommand(CLI::App& app, int& exitCode) {
+void AddListCommand(CLI::App& app, const Console& io, int& exitCode) {
     CLI::App* command = app.add_subcommand(
         "list", "List the 22 tiebreak ids with the names -t accepts and the labels the report prints");
     command->footer("Exit codes: 0 always.");
-    command->callback([&exitCode] { exitCode = RunList(); });
+    command->callback([&io, &exitCode] { exitCode = RunList(io.out); });
 }
 
 }  // namespace tiebreak::cli

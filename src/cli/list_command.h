@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/cli_support.h"
+
 namespace tiebreak::cli {
 
 // `tiebreak list`: the 22 tiebreak ids with the names -t accepts and their report labels.
-void AddListCommand(CLI::App& app, int& exitCode);
+void AddListCommand(CLI::App& app, const Console& io, int& exitCode);
 
 }  // namespace tiebreak::cli

@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,19 +32,22 @@ struct StudyCommandOptions {
     unsigned jobs = 0;  // 0: one per core
 };
 
-void Say(const std::string& text) {
-    const std::string line = "tiebreak study: " + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+void Say(std::ostream& err, const std::string& text) {
+    err << "tiebreak study: " << text << '\n';
 }
 
 // Prints each file's messages with its path, as they come.
 class StudyConsole : public StudyObserver {
   public:
+    explicit StudyConsole(std::ostream& err) : err_(err) {}
     void fileDone(int, int, const BatchFile& file, const std::vector<std::string>& messages) override {
         if (messages.empty()) return;
-        StderrMessages out(file.directory + "/" + file.name);
+        ConsoleMessages out(err_, file.directory + "/" + file.name);
         for (const std::string& text : messages) out.show(text);
     }
+
+  private:
+    std::ostream& err_;
 };
 
 StudyOptions OptionsOf(const StudyCommandOptions& options) {
@@ -62,26 +65,28 @@ StudyOptions OptionsOf(const StudyCommandOptions& options) {
     return study;
 }
 
-// Writes `text` to `path` ("-": stdout) through the same output file as the report: a regular file
-// takes its place whole at the end, a device is written as it is. False after saying why.
-bool WriteOutput(const std::string& path, const std::string& text) {
+// Writes `text` to `path` ("-": the output stream) through the same output file as the report: a
+// regular file takes its place whole at the end, a device is written as it is. False after saying why.
+bool WriteOutput(const std::string& path, const std::string& text, const Console& io) {
     if (path == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0;
+        io.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        io.out.flush();
+        return static_cast<bool>(io.out);
     }
     OutputFile file;
     int error = file.Open(path);
     if (error == 0) error = file.Write(text);
     if (error == 0) error = file.Commit();
-    if (error != 0) Say("cannot write " + EscapeControls(path) + ": " + std::strerror(error));
+    if (error != 0) Say(io.err, "cannot write " + EscapeControls(path) + ": " + std::strerror(error));
     return error == 0;
 }
 
 // Before anything is read: an output that cannot be written, or that is one of the files read.
-bool OutputUsable(const std::string& path, const std::vector<BatchFile>& files, int& exitCode) {
+bool OutputUsable(const std::string& path, const std::vector<BatchFile>& files, const Console& io,
+                  int& exitCode) {
     if (path.empty() || path == "-") return true;
     if (const int problem = OutputProblem(path); problem != 0) {
-        Say("cannot write " + EscapeControls(path) + ": " + std::strerror(problem));
+        Say(io.err, "cannot write " + EscapeControls(path) + ": " + std::strerror(problem));
         exitCode = ExitRunFailed;
         return false;
     }
@@ -89,9 +94,9 @@ bool OutputUsable(const std::string& path, const std::vector<BatchFile>& files, 
     if (!attributes.exists) return true;
     for (const BatchFile& file : files) {
         if (file.identity.inode != 0 && file.identity == attributes.identity) {
-            Say("the output " + EscapeControls(path) + " is the input file " +
-                EscapeControls(file.directory + "/" + file.name) +
-                ": it would be replaced. Choose another file.");
+            Say(io.err, "the output " + EscapeControls(path) + " is the input file " +
+                            EscapeControls(file.directory + "/" + file.name) +
+                            ": it would be replaced. Choose another file.");
             exitCode = ExitUsage;
             return false;
         }
@@ -110,44 +115,45 @@ std::string OptionsDifference(const StudyOptions& a, const StudyOptions& b) {
            std::string(GroupingName(a.grouping));
 }
 
-int RunMerge(const StudyCommandOptions& options, StudyFormat format) {
+int RunMerge(const StudyCommandOptions& options, StudyFormat format, const Console& io) {
     std::optional<StudyTable> merged;
     for (const std::string& path : options.merge) {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            Say("cannot read the shard " + EscapeControls(path) + ": " + std::strerror(errno));
+            Say(io.err, "cannot read the shard " + EscapeControls(path) + ": " + std::strerror(errno));
             return ExitRunFailed;
         }
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string error;
         std::optional<StudyTable> shard = ParseStudyShard(text, error);
         if (!shard) {
-            Say(EscapeControls(path) + " is not a study shard: " + error);
+            Say(io.err, EscapeControls(path) + " is not a study shard: " + error);
             return ExitUsage;
         }
         if (!merged) {
             merged = std::move(shard);
         } else if (!merged->Add(*shard)) {
-            Say("the shard " + EscapeControls(path) + " was made with other options than " +
-                EscapeControls(options.merge.front()) + " (" +
-                OptionsDifference(merged->options(), shard->options()) +
-                "): shards can only be added when they were made with the same -t, --rounds-to-cut, "
-                "--unplayed-average and --by");
+            Say(io.err,
+                "the shard " + EscapeControls(path) + " was made with other options than " +
+                    EscapeControls(options.merge.front()) + " (" +
+                    OptionsDifference(merged->options(), shard->options()) +
+                    "): shards can only be added when they were made with the same -t, --rounds-to-cut, "
+                    "--unplayed-average and --by");
             return ExitUsage;
         }
     }
-    if (!options.partialOut.empty() && !WriteOutput(options.partialOut, StudyShardJson(*merged)))
+    if (!options.partialOut.empty() && !WriteOutput(options.partialOut, StudyShardJson(*merged), io))
         return ExitRunFailed;
-    return WriteOutput(options.output, FormatStudy(*merged, format)) ? ExitOk : ExitRunFailed;
+    return WriteOutput(options.output, FormatStudy(*merged, format), io) ? ExitOk : ExitRunFailed;
 }
 
-int RunStudyCommand(const StudyCommandOptions& options) {
+int RunStudyCommand(const StudyCommandOptions& options, const Console& io) {
     const StudyFormat format = *ParseStudyFormat(options.format);
     if (!options.partialOut.empty() && options.partialOut == options.output) {
-        Say("-o and --partial-out name the same file");
+        Say(io.err, "-o and --partial-out name the same file");
         return ExitUsage;
     }
-    if (!options.merge.empty()) return RunMerge(options, format);
+    if (!options.merge.empty()) return RunMerge(options, format, io);
     StudyRequest request;
     request.options = OptionsOf(options);
     const unsigned cores = std::thread::hardware_concurrency();
@@ -155,21 +161,21 @@ int RunStudyCommand(const StudyCommandOptions& options) {
     std::string problem;
     const std::vector<BatchFile> files = StudyFiles(options.paths, problem);
     if (!problem.empty()) {
-        Say(EscapeControls(problem));
+        Say(io.err, EscapeControls(problem));
         return ExitRunFailed;
     }
     int exitCode = ExitOk;
-    if (!OutputUsable(options.output, files, exitCode) ||
-        !OutputUsable(options.partialOut, files, exitCode)) {
+    if (!OutputUsable(options.output, files, io, exitCode) ||
+        !OutputUsable(options.partialOut, files, io, exitCode)) {
         return exitCode;
     }
-    StudyConsole console;
+    StudyConsole console(io.err);
     const std::atomic<bool> cancel{false};
     const StudyResult result = RunStudyOnFiles(request, files, console, cancel);
-    if (!options.partialOut.empty() && !WriteOutput(options.partialOut, StudyShardJson(result.table))) {
+    if (!options.partialOut.empty() && !WriteOutput(options.partialOut, StudyShardJson(result.table), io)) {
         return ExitRunFailed;
     }
-    if (!WriteOutput(options.output, FormatStudy(result.table, format))) return ExitRunFailed;
+    if (!WriteOutput(options.output, FormatStudy(result.table, format), io)) return ExitRunFailed;
     return result.table.total().filesStopped > 0 ? ExitFileStopped : ExitOk;
 }
 
@@ -184,7 +190,7 @@ std::string CheckChoice(const std::string& text, std::initializer_list<std::stri
 
 }  // namespace
 
-void AddStudyCommand(CLI::App& app, int& exitCode) {
+void AddStudyCommand(CLI::App& app, const Console& io, int& exitCode) {
     auto options = std::make_shared<StudyCommandOptions>();
     CLI::App* command = app.add_subcommand(
         "study",
@@ -239,11 +245,11 @@ void AddStudyCommand(CLI::App& app, int& exitCode) {
         "Exit codes: 0 all files read, 1 some file stopped by a check or a parse error (its counts are those "
         "an all-files run gives it), 2 usage error (also shards of other options), 3 the study failed (a "
         "path missing, an output not written).");
-    command->callback([options, &exitCode] {
+    command->callback([options, &io, &exitCode] {
         if (options->merge.empty() && options->paths.empty()) {
             throw CLI::ValidationError("PATH", "give files or directories to read, or --merge with shards");
         }
-        exitCode = RunStudyCommand(*options);
+        exitCode = RunStudyCommand(*options, io);
     });
 }
 

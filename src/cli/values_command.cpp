@@ -4,15 +4,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "cli/cli_support.h"
 #include "methods/registry.h"
+#include "model/text_util.h"
 #include "platform/text_encoding.h"
+#include "shell/analysis_run.h"
 
 namespace tiebreak::cli {
 
@@ -36,15 +38,6 @@ std::string JsonNumber(double value) {
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, written.ptr);
-}
-
-std::string Trailing(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // The name as a person writes it, from a player line: after the leading number with its dot or
@@ -154,7 +147,7 @@ size_t DisplayWidth(const std::string& utf8) {
         utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-void PrintText(const Table& table) {
+void PrintText(std::ostream& out, const Table& table) {
     std::vector<size_t> width(table.front().size(), 0);
     for (const auto& row : table) {
         for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], DisplayWidth(row[c]));
@@ -166,7 +159,7 @@ void PrintText(const Table& table) {
             if (c > 0) line += "  ";
             line += c == 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
         }
-        std::cout << Trailing(line) << '\n';
+        out << TrimEnd(line) << '\n';
     }
 }
 
@@ -180,14 +173,14 @@ std::string CsvField(const std::string& field) {
     return quoted + "\"";
 }
 
-void PrintCsv(const Table& table) {
+void PrintCsv(std::ostream& out, const Table& table) {
     for (const auto& row : table) {
         std::string line;
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0) line += ',';
             line += CsvField(row[c]);
         }
-        std::cout << line << '\n';
+        out << line << '\n';
     }
 }
 
@@ -224,7 +217,8 @@ std::string KindOf(const TournamentModel& m) {
 }
 
 // One object for the file; one line per player so that a diff shows which player changed.
-void PrintJson(const TournamentModel& m, const Selection& selection, const std::string& file) {
+void PrintJson(std::ostream& out, const TournamentModel& m, const Selection& selection,
+               const std::string& file) {
     const std::vector<int> ids = ComputedIds(selection);
     const bool combined = selection.SelectedCount > 0;
     const bool direct = selection.SelectionPosition[2] != 0;
@@ -232,16 +226,16 @@ void PrintJson(const TournamentModel& m, const Selection& selection, const std::
     for (int k = 1; k <= selection.SelectedCount; ++k)
         selected += (k > 1 ? ", " : "") + CliNameOf(selection.SelectedTiebreaks[static_cast<size_t>(k)]);
     for (int id : ids) computed += (computed.empty() ? "" : ", ") + CliNameOf(id);
-    std::cout << "{\n"
-              << "  \"file\": " << JsonString(file) << ",\n"
-              << "  \"kind\": \"" << KindOf(m) << "\",\n"
-              << "  \"playerCount\": " << m.PlayerCount << ",\n"
-              << "  \"rounds\": " << m.RoundCount << ",\n"
-              << "  \"roundsToCut\": " << m.RoundsToCut << ",\n"
-              << "  \"unplayedAverage\": " << (m.UnplayedAverage ? "true" : "false") << ",\n"
-              << "  \"selection\": [" << selected << "],\n"
-              << "  \"computed\": [" << computed << "],\n"
-              << "  \"players\": [\n";
+    out << "{\n"
+        << "  \"file\": " << JsonString(file) << ",\n"
+        << "  \"kind\": \"" << KindOf(m) << "\",\n"
+        << "  \"playerCount\": " << m.PlayerCount << ",\n"
+        << "  \"rounds\": " << m.RoundCount << ",\n"
+        << "  \"roundsToCut\": " << m.RoundsToCut << ",\n"
+        << "  \"unplayedAverage\": " << (m.UnplayedAverage ? "true" : "false") << ",\n"
+        << "  \"selection\": [" << selected << "],\n"
+        << "  \"computed\": [" << computed << "],\n"
+        << "  \"players\": [\n";
     const auto kalveron = PositionsOf(m, StageAfter, ListKalveron);
     const auto buchholz = PositionsOf(m, StageBefore, ListBuchholz);
     const auto combinedBefore = PositionsOf(m, StageBefore, ListCombined);
@@ -273,41 +267,43 @@ void PrintJson(const TournamentModel& m, const Selection& selection, const std::
             line += ", \"deciding\": {\"before\": " + CliNameOf(m.DecidingTiebreak(StageBefore, p)) +
                     ", \"final\": " + CliNameOf(m.DecidingTiebreak(StageAfter, p)) + "}";
         }
-        std::cout << line << "}" << (p < m.PlayerCount ? "," : "") << "\n";
+        out << line << "}" << (p < m.PlayerCount ? "," : "") << "\n";
     }
-    std::cout << "  ]\n}\n";
+    out << "  ]\n}\n";
 }
 
-int RunValues(const ValuesOptions& options) {
+int RunValues(const ValuesOptions& options, const Console& io) {
     const Selection selection = SelectionFromNames(options.analysis.tiebreaks);
     ReadOptions readOptions;
     readOptions.RoundsToCutText = options.analysis.roundsToCut;
     readOptions.UnplayedAsAverage = options.analysis.unplayedAverage;
     auto model = std::make_unique<TournamentModel>();
     auto workspace = std::make_unique<MethodWorkspace>();
-    StderrMessages messages(options.file);
-    const auto [directory, name] = SplitInputPath(options.file);
+    ConsoleMessages messages(io.err, options.file);
+    const SplitPath split = SplitInputPath(options.file, ".");
+    const std::string& directory = split.directory;
+    const std::string& name = split.fileName;
     std::string problem;
     const ReadStatus status = ReadInputFile(ReadContext{*model, *workspace, selection, readOptions, messages},
                                             directory, name, problem);
-    if (!problem.empty()) std::cerr << options.file << ": " << problem << '\n';
+    if (!problem.empty()) io.err << options.file << ": " << problem << '\n';
     if (status != ReadStatus::Read) return ExitFileStopped;
     if (options.format == "json") {
-        PrintJson(*model, selection, options.file);
+        PrintJson(io.out, *model, selection, options.file);
         return ExitOk;
     }
     const Table table = BuildTable(*model, selection);
     if (options.format == "csv") {
-        PrintCsv(table);
+        PrintCsv(io.out, table);
     } else {
-        PrintText(table);
+        PrintText(io.out, table);
     }
     return ExitOk;
 }
 
 }  // namespace
 
-void AddValuesCommand(CLI::App& app, int& exitCode) {
+void AddValuesCommand(CLI::App& app, const Console& io, int& exitCode) {
     auto options = std::make_shared<ValuesOptions>();
     CLI::App* command = app.add_subcommand(
         "values", "Print every player's score, tiebreak values at both stages and standing positions");
@@ -319,7 +315,7 @@ void AddValuesCommand(CLI::App& app, int& exitCode) {
     command->footer(
         "Exit codes: 0 the file was read, 1 the file was stopped by a check or a parse error, 2 usage "
         "error.");
-    command->callback([options, &exitCode] { exitCode = RunValues(*options); });
+    command->callback([options, &io, &exitCode] { exitCode = RunValues(*options, io); });
 }
 
 }  // namespace tiebreak::cli

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QUrl>
 #include <algorithm>
 
 #include "gui/look.h"
@@ -35,6 +36,25 @@ QFont Bold(QFont font) {
 }
 
 }  // namespace
+
+QString TypedPath(QString text) {
+    if (text.isEmpty() || QFileInfo::exists(text)) return text;
+    // A file: URL or a leading ~ can only mean a path; blanks and quotes around a pasted path are
+    // dropped only when what is left exists, as a name may carry them.
+    QString path = text;
+    if (path.startsWith(QStringLiteral("file://"))) {
+        const QUrl url(path);
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
+        return QDir::homePath() + path.mid(1);
+    path = path.trimmed();
+    if (path.size() >= 2 && ((path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"'))) ||
+                             (path.startsWith(QLatin1Char('\'')) && path.endsWith(QLatin1Char('\''))))) {
+        path = path.mid(1, path.size() - 2);
+    }
+    return QFileInfo::exists(path) ? path : text;
+}
 
 DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -139,9 +159,11 @@ FileChooser::FileChooser(FileChoice& choice, Messages& messages, QWidget* parent
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, FullFilename);
 
-    // The lists start at the working directory; the handlers are connected afterwards, so the
-    // load below is what runs them.
-    const QString start = QDir::currentPath();
+    // The lists start where the last chosen file was (kept from earlier runs), else at the working
+    // directory; the handlers are connected afterwards, so the load below is what runs them.
+    const QString start = !choice_.lastDirectory.isEmpty() && QFileInfo(choice_.lastDirectory).isDir()
+                              ? choice_.lastDirectory
+                              : QDir::currentPath();
     Drive1->setDriveOf(start);
     Dir1->setPath(start);
     ListFiles();
@@ -151,6 +173,7 @@ FileChooser::FileChooser(FileChoice& choice, Messages& messages, QWidget* parent
     connect(File1, &QListWidget::currentRowChanged, this, &FileChooser::FileClicked);
     connect(cmdOK, &QPushButton::clicked, this, &FileChooser::OkClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FullFilename, &QLineEdit::returnPressed, this, &FileChooser::OkClicked);
     Load();
 }
 
@@ -222,7 +245,17 @@ void FileChooser::OkClicked() {
         messages_.show(SelectFileMessage);
         return;
     }
-    choice_.ChosenFileName = FullFilename->text();
+    const QString typed = TypedPath(FullFilename->text());
+    // A folder typed or pasted into the box is opened in the lists, as a double click would.
+    if (!typed.isEmpty() && QFileInfo(typed).isDir() && Dir1->setPath(typed)) {
+        revertingDrive_ = true;  // the drive follows the lists, it does not move them
+        Drive1->setDriveOf(Dir1->path());
+        revertingDrive_ = false;
+        return;
+    }
+    choice_.ChosenFileName = typed;
+    const QFileInfo chosen(typed);
+    if (chosen.isFile()) choice_.lastDirectory = chosen.absolutePath();
     accept();
 }
 

@@ -17,8 +17,15 @@ inline constexpr const char* SelectFileMessage = "Please select a file or write 
 
 // What survives between two showings of the chooser: the full name accepted by OK the last time.
 struct FileChoice {
+    FileChoice(QString chosen = {}, QString last = {})
+        : ChosenFileName(std::move(chosen)), lastDirectory(std::move(last)) {}
     QString ChosenFileName;
+    QString lastDirectory;  // where the chooser opens when no file was chosen yet in this run
 };
+
+// A path typed or pasted into the name box as the file system knows it: a file: URL turned into
+// its path, a leading ~ into the home folder, blanks or quotes around an existing path removed.
+QString TypedPath(QString text);
 
 // A directory list: the chosen directory with the folders above it, then its subdirectories.
 // Activating an entry (double click, Enter) makes it the chosen directory.

@@ -1,7 +1,9 @@
-// The font the window and the chooser are laid out for: a small sans serif of 8 points, so that
-// the captions fit the places and sizes given in twips.
+// The font the window and the chooser are laid out for, and the colour of the captions: a small
+// sans serif of 8 points, so that the captions fit the places and sizes given in twips, and a blue
+// that stays readable on the theme's background.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 
@@ -16,5 +18,18 @@ inline QFont ClassicFont() {
     font.setBold(false);
     return font;
 }
+
+// The text contrast the captions keep against the window (the WCAG level for normal text).
+inline constexpr double CaptionContrast = 4.5;
+
+// Relative luminance of a colour in sRGB, from 0 (black) to 1 (white).
+double RelativeLuminance(const QColor& colour);
+
+// (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on white.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// `preferred` when it reaches CaptionContrast on `background`, otherwise `preferred` mixed toward
+// white (on a dark background) or black (on a light one) just far enough to reach it.
+QColor ReadableOn(const QColor& preferred, const QColor& background);
 
 }  // namespace tiebreak::gui

@@ -2,6 +2,7 @@
 // `--study PATH...` opens the study of those files and trees beside it.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QScreen>
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "gui/main_window.h"
 #include "gui/study_window.h"
+#include "platform/xdg_places.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,7 +29,9 @@ int main(int argc, char** argv) {
     setup.arguments = arguments;
     setup.programFile = QApplication::applicationFilePath();
     setup.appPath = QApplication::applicationDirPath();
-    setup.settingsDirectory = QDir::currentPath();
+    // TIEBREAK.INI of the working directory when there is one, else the user's config folder.
+    setup.settingsDirectory = QFile::decodeName(QByteArray::fromStdString(tiebreak::SettingsDirectoryFor(
+        QFile::encodeName(QDir::currentPath()).toStdString(), tiebreak::ProcessEnvironment())));
     tiebreak::gui::MainWindow window(setup);
     window.show();
     std::unique_ptr<tiebreak::gui::StudyWindow> studyWindow;

@@ -4,16 +4,21 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
 
 #include "gui/look.h"
+#include "gui/tiebreak_tips.h"
 #include "gui/twips.h"
 #include "methods/registry.h"
 #include "platform/text_encoding.h"
+#include "shell/input_check.h"
 #include "shell/settings_file.h"
 
 namespace tiebreak::gui {
@@ -68,6 +73,21 @@ std::string ToBytes(const QString& text) {
     return Utf8ToCp1252(text.toStdString());
 }
 
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The one local file or folder a drag carries; empty for anything else.
+QString DraggedPath(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 template <typename T>
 T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -81,14 +101,13 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
       setup_(std::move(setup)),
       boxMessages_(this),
       messages_(setup_.messages ? *setup_.messages : boxMessages_),
-      ownKeyStore_(setup_.keyStore ? nullptr
-                                   : std::make_unique<DesktopKeyStore>(DesktopEnvironment::FromProcess())),
       ownProcesses_(setup_.processes ? nullptr : std::make_unique<PosixProcessStarter>()),
-      keyStore_(setup_.keyStore ? *setup_.keyStore : *ownKeyStore_),
       processes_(setup_.processes ? *setup_.processes : *ownProcesses_),
-      viewers_(processes_) {
+      environment_(setup_.environment ? setup_.environment : ProcessEnvironment()),
+      viewers_(processes_, environment_) {
     setObjectName(QStringLiteral("frmAnalyze"));
     setWindowTitle(QStringLiteral("Kalveron Tie Break tool"));
+    setAcceptDrops(true);
     BuildControls();
     Load();
 }
@@ -98,35 +117,28 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildControls() {
     const TwipsScale tw(logicalDpiY());
     setFixedSize(tw(FormWidth), tw(FormHeight));
-    // Explicit fonts and colours: a child given the plain ones must not inherit the frame's bold
-    // blue caption.
+    // Explicit fonts: a child given the plain one must not inherit the frame's bold caption.
     const QFont normal = ClassicFont();
     setFont(normal);
     QFont bold = normal;
     bold.setBold(true);
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-    QPalette blue = palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
 
     frameOutputFiles = Named(
         new QGroupBox(QStringLiteral("Tiebreaks to select for analyzing predictiveness (optional)"), this),
         "frameOutputFiles");
     frameOutputFiles->setFont(bold);
-    frameOutputFiles->setPalette(blue);
     tw.Place(frameOutputFiles, 120, 240, 7695, 4575);
 
-    // Children of the frame take its bold blue caption font otherwise.
-    auto plain = [&](QWidget* w) {
-        w->setFont(normal);
-        w->setPalette(black);
-    };
+    // Children of the frame take its bold caption font otherwise.
+    auto plain = [&](QWidget* w) { w->setFont(normal); };
     for (const GridPlace& place : SelectionGrid) {
         const TiebreakEntry* entry = FindTiebreak(place.id);
         const TiebreakWidgetNames& names = TiebreakWidgets[place.id];
         auto* box = Named(new QCheckBox(QString::fromStdString(Cp1252ToUtf8(entry->name)), frameOutputFiles),
                           names.checkBox);
         plain(box);
+        box->setToolTip(QString::fromUtf8(TiebreakTips.at(place.id).data(),
+                                          static_cast<qsizetype>(TiebreakTips.at(place.id).size())));
         auto* label = Named(new QLabel(QString::number(place.id), frameOutputFiles), names.label);
         plain(label);
         label->setFont(bold);
@@ -164,13 +176,14 @@ void MainWindow::BuildControls() {
 
     lblInputFile = Named(new QLabel(QStringLiteral("Input file"), this), "lblInputFile");
     lblInputFile->setFont(bold);
-    lblInputFile->setPalette(blue);
     lblInputFile->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tw.Place(lblInputFile, 120, 4920, 0, 285);
     txtFile = Named(new ClickableLineEdit(QString::fromLatin1(InitialFileText.data(),
                                                               static_cast<qsizetype>(InitialFileText.size())),
                                           this),
                     "txtFile");
+    // A file dropped on the box is the window's to take, not text to insert.
+    txtFile->setAcceptDrops(false);
     tw.Place(txtFile, 1080, 4920, 6615, 285);
     connect(txtFile, &ClickableLineEdit::clicked, this, &MainWindow::TxtFileClicked);
 
@@ -192,6 +205,27 @@ void MainWindow::BuildControls() {
     picHelp->setToolTip(QStringLiteral("User manual"));
     tw.Place(picHelp, 7080, 5200, 480, 480);
     connect(picHelp, &ClickablePicture::clicked, this, &MainWindow::HelpClicked);
+    ApplyColours();
+}
+
+// The captions in blue where the theme lets blue be read, lighter or darker where it does not; the
+// controls inside the frame keep the theme's own text colour.
+void MainWindow::ApplyColours() {
+    const QPalette own = palette();
+    const QColor caption = ReadableOn(QColor(Qt::blue), own.color(QPalette::Window));
+    QPalette captionPalette = own;
+    captionPalette.setColor(QPalette::WindowText, caption);
+    frameOutputFiles->setPalette(captionPalette);
+    lblInputFile->setPalette(captionPalette);
+    // Set as explicit roles: a palette with nothing set of its own would take the frame's caption colour.
+    QPalette plain = own;
+    plain.setColor(QPalette::WindowText, own.color(QPalette::WindowText));
+    for (QWidget* child : frameOutputFiles->findChildren<QWidget*>()) child->setPalette(plain);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && frameOutputFiles != nullptr) ApplyColours();
 }
 
 QString MainWindow::Caption(const QString& programFile) {
@@ -210,18 +244,48 @@ void MainWindow::Load() {
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     setWindowTitle(Caption(setup_.programFile));
-    ReadIniFile(settings_, QFile::encodeName(setup_.settingsDirectory).toStdString());
-    FindEditor(settings_.EditorPath, keyStore_);
-    FindAcrobatReader(settings_.AcrobatReaderPath, keyStore_);
+    // The editor and the reader are looked up when a document is first shown, not here: the window
+    // comes up without waiting for the desktop's files.
+    ReadIniFile(settings_, PathBytes(setup_.settingsDirectory));
     RestoreSelection(Panel());
 }
 
 void MainWindow::TxtFileClicked() {
     if (session_.running) return;
+    if (!lastDirectoryRead_) {
+        choice_.lastDirectory = PathText(ReadLastDirectory(environment_));
+        lastDirectoryRead_ = true;
+    }
+    const QString before = choice_.lastDirectory;
     FileChooser chooser(choice_, messages_, this);
     chooser.exec();
+    if (choice_.lastDirectory != before) SaveLastDirectory(PathBytes(choice_.lastDirectory), environment_);
     const QFileInfo chosen(choice_.ChosenFileName);
     if (!choice_.ChosenFileName.isEmpty() && chosen.isFile()) txtFile->setText(choice_.ChosenFileName);
+}
+
+bool MainWindow::TakeDroppedPath(const QString& path) {
+    if (session_.running || path.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        // The batch walks the folder of the input text: a name inside it is not needed.
+        const QString folder = QDir::cleanPath(info.absoluteFilePath());
+        txtFile->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+        chkAllFiles->setChecked(true);
+        return true;
+    }
+    if (!info.isFile()) return false;
+    txtFile->setText(info.absoluteFilePath());
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QFileInfo info(DraggedPath(event->mimeData()));
+    if (!session_.running && (info.isFile() || info.isDir())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (TakeDroppedPath(DraggedPath(event->mimeData()))) event->acceptProposedAction();
 }
 
 void MainWindow::SetRunning(bool running) {
@@ -232,22 +296,43 @@ void MainWindow::SetRunning(bool running) {
     if (!running) lblProgress->clear();
 }
 
+// The label is as narrow as the layout gives it: the end of the path shows, all of it on hover.
+void MainWindow::ShowReportPath() {
+    if (lastReportPath_.isEmpty()) return;
+    lblProgress->setText(
+        lblProgress->fontMetrics().elidedText(lastReportPath_, Qt::ElideLeft, lblProgress->width()));
+    lblProgress->setToolTip(lastReportPath_);
+}
+
 void MainWindow::AnalyzeClicked() {
     if (session_.running) return;
     cancelRun_ = false;
     SetRunning(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     WindowInputs inputs;
-    inputs.fileText = QFile::encodeName(txtFile->text()).toStdString();
+    inputs.fileText = PathBytes(txtFile->text());
     inputs.allFiles = chkAllFiles->isChecked();
+    inputs.appPath = PathBytes(setup_.appPath);
+    // Beside the program when its folder is writable, else in the user's data folder.
+    inputs.reportPath = ReportPathFor(inputs.appPath, environment_);
+    if (const auto missing = MissingInputText(inputs.fileText, inputs.allFiles, inputs.appPath)) {
+        messages_.show(*missing);
+        SetRunning(false);
+        QApplication::restoreOverrideCursor();
+        txtFile->setFocus();
+        return;
+    }
     inputs.selection = settings_.selection;
     inputs.options.RoundsToCutText = ToBytes(txtRoundsToCut->text());
     inputs.options.UnplayedAsAverage = chkUnplayedAsAverage->isChecked();
-    inputs.appPath = QFile::encodeName(setup_.appPath).toStdString();
     inputs.jobs = 1;
+    const std::string reportFolder = inputs.reportPath.substr(0, inputs.reportPath.rfind('/'));
+    if (reportFolder != inputs.appPath) MakeDirectories(reportFolder);
+    lastReportPath_ = PathText(inputs.reportPath);
     const RunResult result = tiebreak::AnalyzeClicked(session_, inputs, messages_, *this);
     QApplication::restoreOverrideCursor();
     SetRunning(false);
+    if (result.outcome == RunOutcome::Completed || result.outcome == RunOutcome::Failed) ShowReportPath();
     if (result.outcome == RunOutcome::FileNameMissing) txtFile->setFocus();
     if (closeAfterRun_) close();
 }
@@ -269,7 +354,9 @@ bool MainWindow::cancelRequested() {
 }
 
 bool MainWindow::showReport(const std::string& reportPath) {
-    return viewers_.ShowReport(settings_.EditorPath, reportPath);
+    const Viewers::Outcome shown = viewers_.ShowReport(settings_.EditorPath, reportPath);
+    for (const std::string& note : shown.notes) messages_.show(Utf8ToCp1252(note));
+    return shown.started;
 }
 
 QString MainWindow::ManualPath() const {
@@ -283,8 +370,7 @@ QString MainWindow::ManualPath() const {
 }
 
 void MainWindow::HelpClicked() {
-    viewers_.ShowManual(settings_.AcrobatReaderPath, QFile::encodeName(ManualPath()).toStdString(),
-                        messages_);
+    viewers_.ShowManual(settings_.AcrobatReaderPath, PathBytes(ManualPath()), messages_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -295,7 +381,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    SaveIniFile(settings_, QFile::encodeName(setup_.settingsDirectory).toStdString(), messages_);
+    // The user's config folder may not exist yet on the first close.
+    MakeDirectories(PathBytes(setup_.settingsDirectory));
+    SaveIniFile(settings_, PathBytes(setup_.settingsDirectory), messages_);
     event->accept();
 }
 

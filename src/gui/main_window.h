@@ -15,10 +15,9 @@
 #include "gui/controls.h"
 #include "gui/file_chooser.h"
 #include "gui/qt_messages.h"
-#include "platform/desktop_key_store.h"
-#include "platform/key_store.h"
 #include "platform/posix_process.h"
 #include "platform/viewer_process.h"
+#include "platform/xdg_places.h"
 #include "shell/analysis_run.h"
 #include "shell/settings.h"
 #include "shell/tiebreak_selection.h"
@@ -30,11 +29,12 @@ namespace tiebreak::gui {
 struct WindowSetup {
     QStringList arguments;         // the command-line arguments, without the program
     QString programFile;           // the program's own file, whose time goes into the caption
-    QString appPath;               // the program directory: the report and the manual are there
-    QString settingsDirectory;     // where TIEBREAK.INI is read and written (the working directory)
+    QString appPath;               // the program directory: bare input names, the manual, the report
+                                   // when the directory is writable
+    QString settingsDirectory;     // where TIEBREAK.INI is read and written
     Messages* messages = nullptr;  // null: modal message boxes of the window
-    const KeyStore* keyStore = nullptr;
     ProcessStarter* processes = nullptr;
+    EnvironmentLookup environment;  // null: the process's own (the desktop's files, $PATH, XDG folders)
 };
 
 class MainWindow : public QWidget, private SelectionScreen, private RunObserver {
@@ -66,8 +66,18 @@ class MainWindow : public QWidget, private SelectionScreen, private RunObserver 
     // The caption the window gets at load.
     static QString Caption(const QString& programFile);
 
+    // The report of the last run, empty before the first.
+    const QString& lastReportPath() const { return lastReportPath_; }
+
+    // A file or folder dropped on the window: into the input box; a folder ticks "All files".
+    // False when the path is neither.
+    bool TakeDroppedPath(const QString& path);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildControls();
@@ -76,6 +86,8 @@ class MainWindow : public QWidget, private SelectionScreen, private RunObserver 
     void AnalyzeClicked();
     void HelpClicked();
     void SetRunning(bool running);
+    void ApplyColours();
+    void ShowReportPath();
     QString ManualPath() const;
 
     // SelectionScreen
@@ -98,16 +110,17 @@ class MainWindow : public QWidget, private SelectionScreen, private RunObserver 
     WindowSetup setup_;
     QtMessages boxMessages_;
     Messages& messages_;
-    std::unique_ptr<DesktopKeyStore> ownKeyStore_;       // when the setup gives none
     std::unique_ptr<PosixProcessStarter> ownProcesses_;  // when the setup gives none
-    const KeyStore& keyStore_;
     ProcessStarter& processes_;
+    EnvironmentLookup environment_;
     Settings settings_;
     FileChoice choice_;
     AnalysisSession session_;
     Viewers viewers_;
     std::array<QCheckBox*, TiebreakCount + 1> boxes_{};
     std::array<QLabel*, TiebreakCount + 1> labels_{};
+    QString lastReportPath_;
+    bool lastDirectoryRead_ = false;
     bool cancelRun_ = false;
     bool closeAfterRun_ = false;
 };

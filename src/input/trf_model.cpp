@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "input/crosstable_reader.h"
+#include "model/read_status.h"
 
 namespace tiebreak {
 

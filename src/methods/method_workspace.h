@@ -1,5 +1,5 @@
 // Scratch matrices of the heavy methods (missing points, Zermelo). Owned by the caller, one per
-// worker, allocated on first use and reused for every file.
+// worker, sized for the file at hand and grown only when a larger file comes, then reused.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,12 @@ struct MissingPointsWorkspace {
     // The players of the chain last collected, ends included: ChainPlayers[0..ChainPlayerCount + 1].
     std::vector<int16_t> chainPlayers;
     int chainPlayerCount = 0;
+    // The games as lists for the chain search: the players y has a chain of length 1 to are
+    // gameTo[gameStart[y]..gameStart[y + 1] - 1]; searchQueue holds the players in order of
+    // their distance from the player searched from.
+    std::vector<int32_t> gameStart;
+    std::vector<int16_t> gameTo;
+    std::vector<int16_t> searchQueue;
 };
 
 // Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending

@@ -21,18 +21,19 @@ size_t At(const MissingPointsWorkspace& w, int x, int y) {
     return static_cast<size_t>(y) * static_cast<size_t>(w.stride) + static_cast<size_t>(x);
 }
 
-// Allocates the matrices for the largest file once, then sets the rows 0..count of this call:
-// every pair without a chain, every player at length 0 from himself, no points.
+// Sizes the matrices for this file (they grow only when a larger file comes), then sets the rows
+// 0..count of this call: every pair without a chain, every player at length 0 from himself, no points.
 void ResetMatrices(MissingPointsWorkspace& w, int count) {
-    const size_t capacity = static_cast<size_t>(MaxPlayers + 1) * static_cast<size_t>(RowStride(MaxPlayers));
+    const size_t capacity = static_cast<size_t>(count + 1) * static_cast<size_t>(RowStride(count));
     if (w.chainLength.size() < capacity) {
-        w.chainLength.assign(capacity, 0);
-        w.chainVia.assign(capacity, 0);
-        w.pairPoints.assign(capacity, 0);
-        w.met.assign(capacity, 0);
-        w.chainWins.assign(capacity, 0);
-        w.chainPlayers.assign(MaxPlayers + 2, 0);
+        w.chainLength.resize(capacity);
+        w.chainVia.resize(capacity);
+        w.pairPoints.resize(capacity);
+        w.met.resize(capacity);
+        w.chainWins.resize(capacity);
     }
+    if (w.chainPlayers.size() < static_cast<size_t>(count + 2))
+        w.chainPlayers.resize(static_cast<size_t>(count + 2));
     w.count = count;
     w.stride = RowStride(count);
     const size_t used = static_cast<size_t>(count + 1) * static_cast<size_t>(w.stride);
@@ -89,19 +90,51 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
     }
 }
 
-// One step of the chain search for a fixed k and y over every x of the row: the chain from y to x
-// through k, of length lengthKY + ChainLength[x, k], replaces a longer one. Not under
-// ThreadSanitizer: the clones' resolver runs before its runtime is up and crashes the program.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-void RelaxRow(int16_t* __restrict lengthY, int16_t* __restrict viaY, const int16_t* __restrict lengthK,
-              int16_t lengthKY, int16_t k, int stride) {
-    for (int x = 0; x < stride; ++x) {
-        const auto candidate = static_cast<int16_t>(lengthKY + lengthK[x]);
-        const bool shorter = candidate < lengthY[x];
-        lengthY[x] = shorter ? candidate : lengthY[x];
-        viaY[x] = shorter ? k : viaY[x];
+// Lists, for every player y of 1..count, the players x of 1..count that y has a chain of length 1
+// to (he won or drew against x), before the search overwrites the lengths.
+void ListGames(MissingPointsWorkspace& w, int count) {
+    w.gameStart.resize(static_cast<size_t>(count + 2));
+    w.gameTo.clear();
+    for (int y = 1; y <= count; ++y) {
+        w.gameStart[static_cast<size_t>(y)] = static_cast<int32_t>(w.gameTo.size());
+        const int16_t* lengthY = &w.chainLength[At(w, 0, y)];
+        for (int x = 1; x <= count; ++x) {
+            if (lengthY[x] == 1 && x != y) w.gameTo.push_back(static_cast<int16_t>(x));
+        }
+    }
+    w.gameStart[static_cast<size_t>(count + 1)] = static_cast<int32_t>(w.gameTo.size());
+    w.searchQueue.resize(static_cast<size_t>(count + 1));
+}
+
+// The chains from y to every player, by a breadth-first search over the games (every game is a
+// chain of length 1). The search in the order k = 1..count, which replaces a chain only by a
+// strictly shorter one, ends with the shortest length and, as ChainVia, the last k that
+// shortened it: the smallest k such that a shortest chain has no intermediate player above k.
+// That is the smallest largest intermediate player over the shortest chains, which a chain
+// through u to its next player x carries on as the larger of u and u's own value (u itself when
+// y reaches u directly).
+void SearchChainsFrom(MissingPointsWorkspace& w, int y) {
+    int16_t* length = &w.chainLength[At(w, 0, y)];
+    int16_t* via = &w.chainVia[At(w, 0, y)];
+    int16_t* queue = w.searchQueue.data();
+    const int32_t* start = w.gameStart.data();
+    const int16_t* to = w.gameTo.data();
+    int tail = 0;
+    for (int32_t e = start[y]; e < start[y + 1]; ++e) queue[tail++] = to[e];
+    for (int head = 0; head < tail; ++head) {
+        const int u = queue[head];
+        const auto next = static_cast<int16_t>(length[u] + 1);
+        const auto largest = static_cast<int16_t>(length[u] == 1 ? u : std::max(u, static_cast<int>(via[u])));
+        for (int32_t e = start[u]; e < start[u + 1]; ++e) {
+            const int x = to[e];
+            if (length[x] == NoChainLength) {
+                length[x] = next;
+                via[x] = largest;
+                queue[tail++] = static_cast<int16_t>(x);
+            } else if (length[x] == next && largest < via[x]) {
+                via[x] = largest;
+            }
+        }
     }
 }
 
@@ -156,23 +189,14 @@ void EnterVirtualResults(MissingPointsWorkspace& w) {
 }  // namespace
 
 void FindShortestChains(MissingPointsWorkspace& w, int count) {
+    ListGames(w, count);
     const int stride = w.stride;
     for (int y = 0; y <= count; ++y) {
-        for (int x = 0; x < stride; ++x) {
-            const size_t entry = At(w, x, y);
-            w.chainVia[entry] = w.chainLength[entry] != NoChainLength ? int16_t{-1} : int16_t{0};
-        }
+        const int16_t* lengthY = &w.chainLength[At(w, 0, y)];
+        int16_t* viaY = &w.chainVia[At(w, 0, y)];
+        for (int x = 0; x < stride; ++x) viaY[x] = lengthY[x] != NoChainLength ? int16_t{-1} : int16_t{0};
     }
-    for (int k = 1; k <= count; ++k) {
-        const int16_t* lengthK = &w.chainLength[At(w, 0, k)];
-        for (int y = 1; y <= count; ++y) {
-            const int16_t lengthKY = w.chainLength[At(w, k, y)];
-            // Through k itself nothing gets shorter, and without a chain from y to k nothing changes.
-            if (y == k || lengthKY == NoChainLength) continue;
-            RelaxRow(&w.chainLength[At(w, 0, y)], &w.chainVia[At(w, 0, y)], lengthK, lengthKY,
-                     static_cast<int16_t>(k), stride);
-        }
-    }
+    for (int y = 1; y <= count; ++y) SearchChainsFrom(w, y);
 }
 
 void CollectChain(MissingPointsWorkspace& w, int from, int to) {

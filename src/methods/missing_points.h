@@ -15,9 +15,10 @@ constexpr int16_t NoChainLength = 16000;
 // Computes TieValue[s, 20, p] for every player from the rounds 1..limit.
 void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit, int s);
 
-// The all-pairs chain search over players 1..count on the chain lengths of the workspace: for k,
-// then y, then x, a chain from y to x through k replaces the chain found so far only when it is
-// strictly shorter, and ChainVia records k.
+// The all-pairs chain search over players 1..count on the chain lengths of the workspace (0 from a
+// player to himself, 1 for a game, NoChainLength otherwise). It gives what the search "for k, then
+// y, then x, a chain from y to x through k replaces the chain found so far only when it is
+// strictly shorter, and ChainVia records k" gives, by one breadth-first search per player.
 void FindShortestChains(MissingPointsWorkspace& chains, int count);
 
 // Appends the intermediate players of the shortest chain from `from` to `to` to ChainPlayers

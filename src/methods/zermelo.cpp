@@ -16,20 +16,24 @@ size_t Index(int p) {
     return static_cast<size_t>(p);
 }
 
-void Allocate(ZermeloWorkspace& w) {
-    if (!w.strength.empty()) return;
-    const size_t players = MaxPlayers + 2;
+// Sizes the arrays for n players and rounds 1..rounds; they grow only when a larger file comes.
+void Allocate(ZermeloWorkspace& w, int n, int rounds) {
+    const auto players = static_cast<size_t>(n + 2);
     // Every round of every player line can name one opponent, and each game stands in two lists.
-    const size_t entries = static_cast<size_t>(MaxPlayers) * MaxRounds * 2;
-    w.strength.assign(players, 0);
-    w.newStrength.assign(players, 0);
-    w.doubledPoints.assign(players, 0);
-    w.listStart.assign(players, 0);
-    w.listFill.assign(players, 0);
-    w.neighbour.assign(entries, 0);
-    w.pairWins.assign(entries, 0);
-    w.mirror.assign(entries, 0);
-    w.term.assign(entries, 0);
+    const size_t entries = static_cast<size_t>(n) * static_cast<size_t>(rounds) * 2;
+    if (w.strength.size() < players) {
+        w.strength.resize(players);
+        w.newStrength.resize(players);
+        w.doubledPoints.resize(players);
+        w.listStart.resize(players);
+        w.listFill.resize(players);
+    }
+    if (w.neighbour.size() < entries) {
+        w.neighbour.resize(entries);
+        w.pairWins.resize(entries);
+        w.mirror.resize(entries);
+        w.term.resize(entries);
+    }
 }
 
 // Doubled points of a result: 2 for a win, 1 for a draw, nothing otherwise.
@@ -194,13 +198,16 @@ void CalcZermeloStage(TournamentModel& m, ZermeloWorkspace& w, int s, int rounds
 
 void CalcZermelo(TournamentModel& m, MethodWorkspace& workspace) {
     ZermeloWorkspace& w = workspace.zermelo;
-    Allocate(w);
+    const int n = TournamentModel::PlayerIndex(m.PlayerCount);
+    const int roundsBefore = StageRoundLimit(BeforeStageRounds(m));
+    const int roundsAfter = StageRoundLimit(m.RoundCount);
+    Allocate(w, n, std::max(roundsBefore, roundsAfter));
     // NewStrength is cleared once per call: a player without any summand keeps the value he had,
     // also across the two stages.
-    std::fill(w.newStrength.begin(), w.newStrength.end(), 0.0);
-    if (TournamentModel::PlayerIndex(m.PlayerCount) == 0) return;
-    CalcZermeloStage(m, w, StageBefore, StageRoundLimit(BeforeStageRounds(m)));
-    CalcZermeloStage(m, w, StageAfter, StageRoundLimit(m.RoundCount));
+    std::fill_n(w.newStrength.begin(), n + 2, 0.0);
+    if (n == 0) return;
+    CalcZermeloStage(m, w, StageBefore, roundsBefore);
+    CalcZermeloStage(m, w, StageAfter, roundsAfter);
 }
 
 }  // namespace tiebreak

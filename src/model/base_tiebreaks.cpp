@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace tiebreak {
 
@@ -47,6 +49,39 @@ struct WinOrder {
                 return;
             }
         }
+    }
+
+    // Places the pairs of `count` rounds, in round order, into an order of `count` positions.
+    void PlaceAll(const int16_t* codes, const double* scores, int count) {
+        Reset(count);
+        if (PlaceByRank(codes, scores, count)) return;
+        for (int r = 1; r <= count; ++r) Place(codes[r], scores[r]);
+    }
+
+    // Without a round that lacks a result code there is never a free position, and each pair is
+    // inserted after every pair that is not greater: the order is the one by (opponent score,
+    // result code), which sorting integer keys of doubled score and code gives (equal keys hold
+    // equal codes, so their order among themselves shows nowhere). Other scores and codes are
+    // left to the placing itself.
+    bool PlaceByRank(const int16_t* codes, const double* scores, int count) {
+        constexpr double KeyScoreLimit = 1099511627776.0;  // 2^40: the key stays within 64 bits
+        std::array<int64_t, MaxRounds + 2> key{};
+        for (int r = 1; r <= count; ++r) {
+            const int16_t c = codes[r];
+            const double doubled = 2 * scores[r];
+            if (c < ResultLoss || c > ResultWin || !(std::fabs(doubled) < KeyScoreLimit) ||
+                doubled != std::trunc(doubled))
+                return false;
+            key[static_cast<size_t>(r)] = static_cast<int64_t>(doubled) * 4 + c;
+        }
+        std::sort(key.begin() + 1, key.begin() + 1 + count);
+        for (int k = 1; k <= count; ++k) {
+            const int64_t own = key[static_cast<size_t>(k)];
+            code[static_cast<size_t>(k)] = static_cast<int16_t>(own & 3);
+            score[static_cast<size_t>(k)] = static_cast<double>((own - (own & 3)) / 4) / 2;
+        }
+        used = count;
+        return true;
     }
 
     // The sum of the positions that hold a win.
@@ -119,11 +154,15 @@ void CalcBuchholzAndBerger(TournamentModel& m) {
 
 void CalcWinbonusFinal(TournamentModel& m) {
     WinOrder order;
+    std::array<int16_t, MaxRounds + 2> codes{};
+    std::array<double, MaxRounds + 2> scores{};
+    const int rounds = m.RoundCount;
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        order.Reset(m.RoundCount);
-        for (int r = 1; r <= m.RoundCount; ++r) {
-            order.Place(m.GameResult(r, p), m.AdjustedScore(StageAfter, m.Opponent(r, p)));
+        for (int r = 1; r <= rounds; ++r) {
+            codes[static_cast<size_t>(r)] = m.GameResult(r, p);
+            scores[static_cast<size_t>(r)] = m.AdjustedScore(StageAfter, m.Opponent(r, p));
         }
+        order.PlaceAll(codes.data(), scores.data(), rounds);
         std::string& text = m.SortedResultText[static_cast<size_t>(p)];
         for (int k = 1; k <= order.used; ++k) {
             const int16_t code = order.code[static_cast<size_t>(k)];
@@ -150,11 +189,14 @@ void CalcKalveronFinal(TournamentModel& m) {
 
 double WinbonusBefore(const TournamentModel& m, int p) {
     WinOrder order;
-    const int before = BeforeStageRounds(m);
-    order.Reset(before > 0 ? before : 0);
+    std::array<int16_t, MaxRounds + 2> codes{};
+    std::array<double, MaxRounds + 2> scores{};
+    const int before = std::max(BeforeStageRounds(m), 0);
     for (int r = 1; r <= before; ++r) {
-        order.Place(m.GameResult(r, p), m.AdjustedScore(StageBefore, m.Opponent(r, p)));
+        codes[static_cast<size_t>(r)] = m.GameResult(r, p);
+        scores[static_cast<size_t>(r)] = m.AdjustedScore(StageBefore, m.Opponent(r, p));
     }
+    order.PlaceAll(codes.data(), scores.data(), before);
     return order.WinPositionSum() / 100.0;
 }
 

@@ -69,4 +69,12 @@ std::optional<T> ParseWholeNumber(std::string_view text) {
     return value;
 }
 
+// The text without the given characters at its end (blanks by default).
+std::string_view TrimEnd(std::string_view text, std::string_view characters = " ");
+
+// The whole text as a decimal number: an optional sign, digits with an optional decimal part, at
+// least one digit, nothing else (no blanks, exponent, "inf" or "nan"); nothing otherwise. The
+// value is the nearest double, as std::from_chars gives it.
+std::optional<double> ParseDecimal(std::string_view text);
+
 }  // namespace tiebreak

@@ -90,10 +90,11 @@ FileStudy CountMethods(TournamentModel& m, MethodWorkspace& workspace, const Stu
             snapshot.Restore(m);
             if (!ComputeMethod(m, workspace, selection)) file.stopped = true;
         }
-        BatchCounters totals;
-        ReportContext context{m, selection, false, totals, reportMessages, &predicted[i]};
+        const ReportContext context{m, selection, false, reportMessages, &predicted[i]};
         discarded.clear();
-        if (ReportFile(context, directory, fileName, discarded) != ReportStatus::Written) file.stopped = true;
+        const ReportResult report = ReportFile(context, directory, fileName, discarded);
+        if (report.status != ReportStatus::Written) file.stopped = true;
+        const BatchCounters& totals = report.counters;
         // The report adds a file to the totals only when it had a head-to-head verdict.
         MethodCounts& c = file.methods[i];
         c.predicted = totals.TotalPredicted;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/text_util.h"
 #include "platform/posix_process.h"
 
 namespace tiebreak {
@@ -30,11 +31,8 @@ const std::vector<std::string>& PdfReaderFallbacks() {
     return names;
 }
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+std::string TrimWhiteSpace(std::string_view text) {
+    return std::string(Trim(text, " \t\r\n"));
 }
 
 std::vector<std::string> SplitList(const std::string& text) {
@@ -115,17 +113,17 @@ std::optional<std::string> ExecProgram(std::string_view execLine) {
 }
 
 std::optional<std::string> DesktopEntryExec(std::string_view fileText) {
-    std::istringstream stream{std::string(fileText)};
-    std::string line;
+    LineSplitter lines(fileText);
+    std::string_view rawLine;
     bool inEntry = false;
-    while (std::getline(stream, line)) {
-        line = Trim(line);
+    while (lines.Next(rawLine)) {
+        const std::string line = TrimWhiteSpace(rawLine);
         if (!line.empty() && line.front() == '[') {
             inEntry = line == "[Desktop Entry]";
         } else if (inEntry && line.starts_with("Exec")) {
             const auto equals = line.find('=');
-            if (equals != std::string::npos && Trim(line.substr(4, equals - 4)).empty()) {
-                return Trim(line.substr(equals + 1));
+            if (equals != std::string::npos && TrimWhiteSpace(line.substr(4, equals - 4)).empty()) {
+                return TrimWhiteSpace(line.substr(equals + 1));
             }
         }
     }
@@ -134,7 +132,7 @@ std::optional<std::string> DesktopEntryExec(std::string_view fileText) {
 
 DesktopKeyStore::DesktopKeyStore(DesktopEnvironment environment) : environment_(std::move(environment)) {}
 
-std::optional<KeyValue> DesktopKeyStore::QueryValue(uint32_t root, std::string_view keyPath,
+std::optional<KeyValue> DesktopKeyStore::queryValue(uint32_t root, std::string_view keyPath,
                                                     std::string_view valueName) const {
     if (!valueName.empty()) return std::nullopt;
     std::optional<std::string> program;
@@ -151,7 +149,7 @@ std::optional<std::string> DesktopKeyStore::ProgramFor(const std::string& mimeTy
                                                        const std::vector<std::string>& fallbacks) const {
     if (environment_.defaultApplication) {
         if (const auto answer = environment_.defaultApplication(mimeType)) {
-            const std::string desktopId = Trim(*answer);
+            const std::string desktopId = TrimWhiteSpace(*answer);
             if (const auto file = desktopId.empty() ? std::nullopt : DesktopFilePath(desktopId)) {
                 std::ifstream in(*file, std::ios::binary);
                 std::ostringstream text;

@@ -32,7 +32,7 @@ class DesktopKeyStore final : public KeyStore {
   public:
     explicit DesktopKeyStore(DesktopEnvironment environment);
 
-    std::optional<KeyValue> QueryValue(uint32_t root, std::string_view keyPath,
+    std::optional<KeyValue> queryValue(uint32_t root, std::string_view keyPath,
                                        std::string_view valueName) const override;
 
     // The full path of the program that opens the MIME type: the desktop's default application,

@@ -29,7 +29,7 @@ class KeyStore {
     virtual ~KeyStore() = default;
     // The named value of a key (an empty name is the key's default value); nothing when the key
     // or the value does not exist.
-    virtual std::optional<KeyValue> QueryValue(uint32_t root, std::string_view keyPath,
+    virtual std::optional<KeyValue> queryValue(uint32_t root, std::string_view keyPath,
                                                std::string_view valueName) const = 0;
 };
 

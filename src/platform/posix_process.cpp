@@ -112,7 +112,7 @@ class PosixViewer final : public ViewerProcess {
         ReapEnded(*ending_);
     }
 
-    void RequestClose() override {
+    void requestClose() override {
         if (handle_ >= 0) {
             SignalThroughHandle(handle_, SIGTERM);
         } else if (StillRunning(pid_)) {
@@ -130,7 +130,7 @@ PosixProcessStarter::~PosixProcessStarter() {
     ReapEnded(*ending_);
 }
 
-std::unique_ptr<ViewerProcess> PosixProcessStarter::Start(const std::string& program,
+std::unique_ptr<ViewerProcess> PosixProcessStarter::start(const std::string& program,
                                                           const std::vector<std::string>& arguments) {
     ReapEnded(*ending_);
     if (program.empty()) return nullptr;

@@ -18,7 +18,7 @@ class PosixProcessStarter final : public ProcessStarter {
     PosixProcessStarter& operator=(const PosixProcessStarter&) = delete;
     ~PosixProcessStarter() override;
 
-    std::unique_ptr<ViewerProcess> Start(const std::string& program,
+    std::unique_ptr<ViewerProcess> start(const std::string& program,
                                          const std::vector<std::string>& arguments) override;
 
   private:

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "model/utf8.h"
+
 namespace tiebreak {
 
 namespace {
@@ -44,26 +46,12 @@ std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t cp = lead;
-        size_t length = 1;
-        if (lead >= 0xF0) {
-            length = 4;
-            cp = lead & 0x07u;
-        } else if (lead >= 0xE0) {
-            length = 3;
-            cp = lead & 0x0Fu;
-        } else if (lead >= 0xC0) {
-            length = 2;
-            cp = lead & 0x1Fu;
-        }
-        if (length > 1) {
-            if (i + length > text.size()) {
-                out += '?';
-                break;
-            }
-            for (size_t k = 1; k < length; ++k)
-                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        char32_t cp = 0;
+        const size_t length = Utf8Sequence(text, i, cp);
+        if (length == 0) {
+            out += '?';
+            ++i;
+            continue;
         }
         i += length;
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -77,6 +65,10 @@ std::string Utf8ToCp1252(std::string_view text) {
         out += mapped;
     }
     return out;
+}
+
+std::string FileNameToCp1252(std::string_view name) {
+    return IsUtf8(name) ? Utf8ToCp1252(name) : std::string(name);
 }
 
 std::string EscapeControls(std::string_view text) {

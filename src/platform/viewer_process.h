@@ -13,7 +13,7 @@ class ViewerProcess {
   public:
     virtual ~ViewerProcess() = default;
     // Asks the viewer to end when it still runs; does nothing when it has ended already.
-    virtual void RequestClose() = 0;
+    virtual void requestClose() = 0;
 };
 
 class ProcessStarter {
@@ -21,7 +21,7 @@ class ProcessStarter {
     virtual ~ProcessStarter() = default;
     // Starts `program` (a path, or a name looked up on the search path) with the arguments;
     // nullptr when it could not be started.
-    virtual std::unique_ptr<ViewerProcess> Start(const std::string& program,
+    virtual std::unique_ptr<ViewerProcess> start(const std::string& program,
                                                  const std::vector<std::string>& arguments) = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "report/combined_standing.h"
 
 #include <array>
-#include <limits>
 #include <string>
 
 #include "methods/registry.h"
@@ -11,39 +10,18 @@ namespace tiebreak {
 
 namespace {
 
-constexpr int DirectEncounterId = TiebreakId::DirectEncounter;
-
-std::string_view ReportLabel(int id) {
-    const TiebreakEntry* info = FindTiebreak(id);
-    return info ? info->reportLabel : std::string_view();
-}
-
 // The display name of a tiebreak: its report label without the brackets.
 std::string DisplayName(int id) {
-    const std::string_view label = ReportLabel(id);
-    if (label.size() < 2) RaiseRunTimeError("a selected id without a label");
-    return std::string(label.substr(1, label.size() - 2));
+    if (ReportLabel(id).size() < 2) RaiseRunTimeError("a selected id without a label");
+    return TiebreakDisplayName(id);
 }
 
 // The value a combined row shows: the raw points for Direct Encounter, the tiebreak value otherwise.
 double ShownValue(const TournamentModel& m, int stage, int id, int p) {
-    return id == DirectEncounterId ? m.DirectEncounterPoints(stage, p) : m.TieValue(stage, id, p);
-}
-
-int32_t CheckedSum(int32_t total, int32_t add) {
-    const int64_t sum = static_cast<int64_t>(total) + add;
-    if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min()) {
-        RaiseRunTimeError("batch counter overflow");
-    }
-    return static_cast<int32_t>(sum);
+    return id == TiebreakId::DirectEncounter ? m.DirectEncounterPoints(stage, p) : m.TieValue(stage, id, p);
 }
 
 }  // namespace
-
-uint8_t SelectedId(const Selection& selection, int k) {
-    if (k < 0 || k > MaxSelected) RaiseRunTimeError("selection position out of range");
-    return selection.SelectedTiebreaks[static_cast<size_t>(k)];
-}
 
 bool IsScoreUnique(const TournamentModel& m, int player, int round) {
     const int stage = round == m.RoundCount ? StageAfter : StageBefore;
@@ -52,19 +30,6 @@ bool IsScoreUnique(const TournamentModel& m, int player, int round) {
         if (q != player && m.Score(stage, q) == score) return false;
     }
     return true;
-}
-
-DifferingTiebreak FirstDifferingTiebreak(const TournamentModel& m, const Selection& selection, int a, int b) {
-    DifferingTiebreak d;
-    for (int k = 1; k <= selection.SelectedCount; ++k) {
-        const uint8_t id = SelectedId(selection, k);
-        d.valueA = m.TieValue(StageBefore, id, a);
-        d.valueB = m.TieValue(StageBefore, id, b);
-        d.id = id;
-        d.label = ReportLabel(id);
-        if (d.valueA != d.valueB) break;
-    }
-    return d;
 }
 
 int ColumnCount(const TournamentModel& m, const Selection& selection, int stage) {
@@ -126,26 +91,26 @@ void WriteCombinedStanding(const TournamentModel& m, const Selection& selection,
     }
 }
 
-void AddToBatchCounters(BatchCounters& totals, const PredictionCounters& counters) {
-    BatchCounters sum;
-    sum.TotalPredicted = CheckedSum(totals.TotalPredicted, counters.PredictedCount);
-    sum.TotalNotPredicted = CheckedSum(totals.TotalNotPredicted, counters.NotPredictedCount);
-    sum.TotalDirectPredicted = CheckedSum(totals.TotalDirectPredicted, counters.DirectPredictedCount);
-    sum.TotalDirectNotPredicted =
-        CheckedSum(totals.TotalDirectNotPredicted, counters.DirectNotPredictedCount);
-    sum.TotalDraws = CheckedSum(totals.TotalDraws, counters.DrawCount);
-    totals = sum;
+BatchCounters BatchShare(const PredictionCounters& counters) {
+    BatchCounters share;
+    share.TotalPredicted = counters.PredictedCount;
+    share.TotalNotPredicted = counters.NotPredictedCount;
+    share.TotalDirectPredicted = counters.DirectPredictedCount;
+    share.TotalDirectNotPredicted = counters.DirectNotPredictedCount;
+    share.TotalDraws = counters.DrawCount;
+    return share;
 }
 
-void WriteCombinedPart(const ReportContext& context, ReportLines& lines) {
+BatchCounters WriteCombinedPart(const ReportContext& context, ReportLines& lines) {
     const TournamentModel& m = context.model;
     const Selection& selection = context.selection;
-    if (selection.SelectedCount == 0) return;
+    BatchCounters share;
+    if (selection.SelectedCount == 0) return share;
     const bool swiss = m.IsSwiss != FlagFalse;
 
-    lines.WriteSfm("Combined tiebreak Final Standing:");
+    lines.WriteSingleFileOnly("Combined tiebreak Final Standing:");
     WriteCombinedStanding(m, selection, StageAfter, lines);
-    lines.WriteSfm("");
+    lines.WriteSingleFileOnly("");
 
     PredictionCounters counters;
     if (swiss) {
@@ -153,22 +118,23 @@ void WriteCombinedPart(const ReportContext& context, ReportLines& lines) {
                                              context.combinedPredicted);
     }
 
-    lines.WriteSfm("");
-    lines.WriteSfm("Combined statistics:");
+    lines.WriteSingleFileOnly("");
+    lines.WriteSingleFileOnly("Combined statistics:");
     for (int k = 1; k <= selection.SelectedCount; ++k) {
-        lines.WriteSfm(TrimmedNumber(k) + ". " + DisplayName(SelectedId(selection, k)));
+        lines.WriteSingleFileOnly(TrimmedNumber(k) + ". " + DisplayName(SelectedId(selection, k)));
     }
     if (swiss) {
         WriteStatisticsFigures(counters, true, lines);
         // Only files with at least one head-to-head verdict feed the totals of a batch.
         if (!lines.SingleFileMode() && counters.PredictedCount + counters.NotPredictedCount >= 1) {
-            AddToBatchCounters(context.counters, counters);
+            share = BatchShare(counters);
         }
-        lines.WriteSfm("");
-        lines.WriteSfm("Combined Standing before last round:");
+        lines.WriteSingleFileOnly("");
+        lines.WriteSingleFileOnly("Combined Standing before last round:");
         WriteCombinedStanding(m, selection, StageBefore, lines);
         lines.Write("");
     }
+    return share;
 }
 
 }  // namespace tiebreak

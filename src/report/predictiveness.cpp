@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report/combined_standing.h"
+#include "report/selected_tiebreaks.h"
+#include "report/statistics_lines.h"
 #include "report/text_format.h"
 
 namespace tiebreak {
@@ -179,15 +180,13 @@ class MethodPass {
     // Starts the line in the report itself: the pair, each side extended to its width.
     void BuildPairLine(int a, int b, std::string_view valueA, std::string_view valueB, size_t width1,
                        size_t width2) {
-        std::string& line = lines_.BeginLine();
-        const size_t start = line.size();
-        line += texts_.Left(a);
-        line += valueA;
-        PadRightInPlace(line, start + width1);
-        line += texts_.Right(b);
-        line += valueB;
-        PadRightInPlace(line, start + width2);
-        line += texts_.Name(b);
+        lines_.Append(texts_.Left(a));
+        lines_.Append(valueA);
+        lines_.PadLine(width1);
+        lines_.Append(texts_.Right(b));
+        lines_.Append(valueB);
+        lines_.PadLine(width2);
+        lines_.Append(texts_.Name(b));
     }
 
     // The values a pair line shows: the method's, or for the combined order the direct
@@ -210,14 +209,13 @@ class MethodPass {
 
     void AppendLabel(size_t blanks, std::string_view label) {
         if (!Combined()) return;
-        std::string& line = lines_.BeginLine();
-        line.append(blanks, ' ');
-        line += label;
+        lines_.Append(blanks, ' ');
+        lines_.Append(label);
     }
 
     void IndirectPass() {
-        lines_.WriteSfm(std::string("Indirect Predictiveness of ") + std::string(spec_.word) +
-                        " (compare Tie Score before last round with last round Result):");
+        lines_.WriteSingleFileOnly(std::string("Indirect Predictiveness of ") + std::string(spec_.word) +
+                                   " (compare Tie Score before last round with last round Result):");
         const int n = m_.PlayerCount;
         const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
         const std::vector<int> next = NextWithSameScore();
@@ -271,18 +269,18 @@ class MethodPass {
         BuildIndirectLine(a, b, v);
         switch (verdict) {
             case Verdict::Unresolved:
-                lines_.BeginLine() += " (Unresolved)";
+                lines_.Append(" (Unresolved)");
                 AppendLabel(13, v.label);
                 break;
             case Verdict::NoResult:
-                lines_.BeginLine() += " (No result)";
+                lines_.Append(" (No result)");
                 break;
             case Verdict::Predicted:
-                lines_.BeginLine() += " (Predicted = 1)";
+                lines_.Append(" (Predicted = 1)");
                 AppendLabel(10, v.label);
                 break;
             case Verdict::NotPredicted:
-                lines_.BeginLine() += " (Not Predicted = 0)";
+                lines_.Append(" (Not Predicted = 0)");
                 AppendLabel(6, v.label);
                 break;
         }
@@ -291,8 +289,8 @@ class MethodPass {
 
     void DirectPass() {
         std::vector<bool> DirectSeen(MaxPlayers + 1, false);
-        lines_.WriteSfm(std::string("Direct Predictiveness of ") + std::string(spec_.word) +
-                        " (compare Tie Score before last round with last round Result):");
+        lines_.WriteSingleFileOnly(std::string("Direct Predictiveness of ") + std::string(spec_.word) +
+                                   " (compare Tie Score before last round with last round Result):");
         const int n = m_.PlayerCount;
         const int lastRound = m_.RoundCount;
         for (int a = 1; a <= n; ++a) {
@@ -330,17 +328,17 @@ class MethodPass {
         if (result == ResultDraw) ++counters_.DrawCount;
         if (!lines_.SingleFileMode()) return;
         BuildDirectLine(a, b, v);
-        if (result == ResultWin) lines_.BeginLine() += " 1-0 ";
-        if (result == ResultDraw) lines_.BeginLine() += " \xBD-\xBD ";
-        if (result == ResultLoss) lines_.BeginLine() += " 0-1 ";
+        if (result == ResultWin) lines_.Append(" 1-0 ");
+        if (result == ResultDraw) lines_.Append(" \xBD-\xBD ");
+        if (result == ResultLoss) lines_.Append(" 0-1 ");
         if (predicted) {
-            lines_.BeginLine() += " (Predicted = 1)";
+            lines_.Append(" (Predicted = 1)");
             AppendLabel(5, v.label);
         } else if (notPredicted) {
-            lines_.BeginLine() += " (Not Predicted = 0)";
+            lines_.Append(" (Not Predicted = 0)");
             AppendLabel(1, v.label);
         } else {
-            lines_.BeginLine() += " (Ignored)";
+            lines_.Append(" (Ignored)");
             AppendLabel(11, v.label);
         }
         lines_.EndLine();
@@ -356,14 +354,6 @@ class MethodPass {
     PredictionCounters counters_;
     std::vector<bool>* predicted_;
 };
-
-std::string Percent(int64_t part, int64_t whole) {
-    return TrimmedNumber(static_cast<double>(part * 100) / static_cast<double>(whole));
-}
-
-std::string Count(int64_t n) {
-    return TrimmedNumber(static_cast<double>(n));
-}
 
 }  // namespace
 
@@ -381,10 +371,10 @@ PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Sel
     MethodPass pass(m, selection, method, lines, predicted);
     const PredictionCounters counters = pass.Run();
     if (method != PredictedMethod::Combined) {
-        lines.WriteSfm("");
-        lines.WriteSfm(std::string(MethodWord(method)) + " statistics:");
+        lines.WriteSingleFileOnly("");
+        lines.WriteSingleFileOnly(std::string(MethodWord(method)) + " statistics:");
         WriteStatisticsFigures(counters, false, lines);
-        lines.WriteSfm("");
+        lines.WriteSingleFileOnly("");
     }
     return counters;
 }
@@ -399,40 +389,32 @@ void WriteStatisticsFigures(const PredictionCounters& counters, bool predictedLi
     const int64_t dn = counters.DirectNotPredictedCount;
     const int64_t dr = counters.DrawCount;
     if (p + n < 1) {
-        lines.WriteSfm("  No predictions could be made");
+        lines.WriteSingleFileOnly("  No predictions could be made");
         return;
     }
-    lines.WriteSfm("Head-to-head comparison");
+    lines.WriteSingleFileOnly("Head-to-head comparison");
 
-    std::string predicted =
-        "   Predicted (" + Count(p) + "/" + Count(p + n) + ") = " + Percent(p, p + n) + "%";
-    if (dp + dn > 0) {
-        PadRightInPlace(predicted, 60);
-        predicted +=
-            "Direct prediction: (" + Count(dp) + "/" + Count(dp + dn) + ") = " + Percent(dp, dp + dn) + "%";
-    }
+    const std::string predicted = PredictedLine(p, n, dp, dn);
     if (predictedLineInBothModes) {
         lines.Write(predicted);
     } else {
-        lines.WriteSfm(predicted);
+        lines.WriteSingleFileOnly(predicted);
     }
     if (!lines.SingleFileMode()) return;
 
     std::string notPredicted =
-        "   Not Predicted (" + Count(n) + "/" + Count(p + n) + ") = " + Percent(n, p + n) + "%";
+        "   Not Predicted (" + CountText(n) + "/" + CountText(p + n) + ") = " + PercentText(n, p + n) + "%";
     if (dp + dn > 0) {
         PadRightInPlace(notPredicted, 60);
-        notPredicted +=
-            "Draw percentage last round: (" + Count(dr) + "/" + Count(dr + dp + dn) +
-            ") = " + StandardNumber(static_cast<double>(dr * 100) / static_cast<double>(dr + dp + dn)) + "%";
+        notPredicted += "Draw percentage last round: " + DrawShareText(dr, dp, dn);
     }
-    lines.WriteSfm(notPredicted);
+    lines.WriteSingleFileOnly(notPredicted);
     if (u + r > 0) {
         const int64_t t = u + p + n + r;
-        lines.WriteSfm("Unresolved (tie failure) = (" + Count(u) + "/" + Count(t) + ") = " + Percent(u, t) +
-                       "%");
-        lines.WriteSfm("No result (method failure) = (" + Count(r) + "/" + Count(t) + ") = " + Percent(r, t) +
-                       "%");
+        lines.WriteSingleFileOnly("Unresolved (tie failure) = (" + CountText(u) + "/" + CountText(t) +
+                                  ") = " + PercentText(u, t) + "%");
+        lines.WriteSingleFileOnly("No result (method failure) = (" + CountText(r) + "/" + CountText(t) +
+                                  ") = " + PercentText(r, t) + "%");
     }
 }
 

@@ -53,7 +53,7 @@ KalveronField ChooseKalveronField(const TournamentModel& m) {
 }
 
 void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
-    lines.WriteSfm("Kalveron tiebreak Final Standing:");
+    lines.WriteSingleFileOnly("Kalveron tiebreak Final Standing:");
     const KalveronField field = ChooseKalveronField(m);
     std::string row;
     for (int i = 1; i <= m.PlayerCount; ++i) {
@@ -120,13 +120,13 @@ void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& 
     lines.Write("");
 }
 
-void WriteSection(const ReportContext& context, const std::string& directory, const std::string& fileName,
-                  ReportLines& lines) {
+BatchCounters WriteSection(const ReportContext& context, const std::string& directory,
+                           const std::string& fileName, ReportLines& lines) {
     const TournamentModel& m = context.model;
     const bool single = lines.SingleFileMode();
     const bool swiss = m.IsSwiss != FlagFalse;
     lines.Write("Analyzing input file: " + ReportedPath(directory, fileName));
-    lines.WriteSfm("");
+    lines.WriteSingleFileOnly("");
     const size_t lineWidth = LineWidth(m);
     if (single) {
         WriteKalveronStanding(m, lineWidth, lines);
@@ -136,7 +136,7 @@ void WriteSection(const ReportContext& context, const std::string& directory, co
     }
     // Built in both modes: a file without counted games ends its section here.
     const std::string kindLine = KindLine(m, lineWidth);
-    lines.WriteSfm(kindLine);
+    lines.WriteSingleFileOnly(kindLine);
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     // In all-files mode the four single methods write nothing and feed no total: only the single-file
     // report makes them.
@@ -146,26 +146,27 @@ void WriteSection(const ReportContext& context, const std::string& directory, co
             WriteMethodPredictiveness(m, context.selection, method, lines);
         }
     }
-    WriteCombinedPart(context, lines);
+    return WriteCombinedPart(context, lines);
 }
 
 }  // namespace
 
 namespace {
 
-ReportStatus WriteReportSection(const ReportContext& context, const std::string& directory,
+ReportResult WriteReportSection(const ReportContext& context, const std::string& directory,
                                 const std::string& fileName, ReportLines& lines) {
+    ReportResult result;
     try {
-        WriteSection(context, directory, fileName, lines);
+        result.counters = WriteSection(context, directory, fileName, lines);
         lines.HandOn();
-        return ReportStatus::Written;
     } catch (const std::exception&) {
         // RunTimeError from an explicit check, or any other failure while the section is built.
         lines.DropUnfinishedLine();
         context.messages.show(kReportFailure);
         lines.HandOn();
-        return ReportStatus::Failed;
+        result.status = ReportStatus::Failed;
     }
+    return result;
 }
 
 }  // namespace
@@ -179,13 +180,13 @@ std::string ReportedPath(const std::string& directory, const std::string& fileNa
     return path;
 }
 
-ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, std::string& out) {
     ReportLines lines(out, context.SingleFileMode);
     return WriteReportSection(context, directory, fileName, lines);
 }
 
-ReportStatus ReportFile(const ReportContext& context, const std::string& directory,
+ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, ReportSink& sink) {
     std::string pending;
     ReportLines lines(pending, context.SingleFileMode, &sink);

@@ -14,7 +14,7 @@ namespace tiebreak {
 class ReportSink {
   public:
     virtual ~ReportSink() = default;
-    virtual void Append(std::string_view lines) = 0;
+    virtual void append(std::string_view lines) = 0;
 };
 
 class ReportLines {
@@ -32,12 +32,19 @@ class ReportLines {
     }
 
     // A line that only the single-file report carries.
-    void WriteSfm(std::string_view line) {
+    void WriteSingleFileOnly(std::string_view line) {
         if (singleFileMode_) Write(line);
     }
 
-    // A long line can be built in place: append its pieces to BeginLine(), then EndLine().
-    std::string& BeginLine() { return out_; }
+    // A long line is built piece by piece: Append its pieces (PadLine fills it with blanks to a
+    // column), then EndLine().
+    void Append(std::string_view piece) { out_ += piece; }
+    void Append(size_t count, char c) { out_.append(count, c); }
+    // Appends blanks until the unfinished line has `width` characters; never cuts.
+    void PadLine(size_t width) {
+        const size_t length = out_.size() - finished_;
+        if (length < width) out_.append(width - length, ' ');
+    }
     void EndLine() {
         out_ += "\r\n";
         finished_ = out_.size();
@@ -49,7 +56,7 @@ class ReportLines {
     // Hands the finished lines to the sink (if any).
     void HandOn() {
         if (sink_ == nullptr || finished_ == 0) return;
-        sink_->Append(std::string_view(out_).substr(0, finished_));
+        sink_->append(std::string_view(out_).substr(0, finished_));
         out_.erase(0, finished_);
         finished_ = 0;
     }

@@ -3,27 +3,21 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "analysis/analysis.h"
-#include "methods/method_workspace.h"
 #include "model/tournament_model.h"
-#include "platform/file_system.h"
-#include "report/report_file.h"
+#include "report/batch_totals.h"
+#include "shell/batch_listing.h"
+#include "shell/file_analysis.h"
+#include "shell/run_error.h"
 
 namespace tiebreak {
 
-inline constexpr std::string_view ReportFileName = "TIEBREAK.TXT";
 inline constexpr std::string_view InitialFileText = "click me!";
-inline constexpr int MaxDirectories = 10000;  // slots of the directory list
-inline constexpr int MaxBatchFiles = 32767;   // files of one batch (a 16-bit count)
-inline constexpr size_t MaxJobs = 64;         // worker threads of a batch, each with its own model
+inline constexpr size_t MaxJobs = 64;  // worker threads of a batch, each with its own model
 
 inline constexpr std::string_view FileNameMissingMessage = "File name must be filled out!";
 inline constexpr std::string_view NoTieMethodMessage =
@@ -32,14 +26,6 @@ inline constexpr std::string_view NoTieMethodMessage =
 inline constexpr std::string_view OutputInUseMessage =
     "You must avoid using output file TIEBREAK.TXT first!\rDid you open it in Excel?";
 inline constexpr std::string_view RunErrorMessage = "Error trying to open file ";
-
-// One model and one scratch workspace: what the analysis of a file works on. The window keeps one
-// for the life of the program; a parallel batch gives every worker thread its own.
-struct AnalysisWorker {
-    AnalysisWorker();
-    std::unique_ptr<TournamentModel> model;
-    MethodWorkspace workspace;
-};
 
 // State that lives from run to run: the model the single-file runs share, and the guard against a
 // second run starting while one is in progress.
@@ -73,7 +59,7 @@ struct AnalysisRequest {
     std::string reportPath;  // the full path of TIEBREAK.TXT
     // When set, the report goes to this open stream instead (the command line's stdout): it is
     // neither deleted, created nor closed, and showReport is given an empty path.
-    std::FILE* reportStream = nullptr;
+    std::ostream* reportStream = nullptr;
     Selection selection;
     ReadOptions options;
     unsigned jobs = 1;  // worker threads of a batch (at most MaxJobs); 1 analyses on the calling thread
@@ -108,7 +94,8 @@ struct WindowInputs {
     bool allFiles = false;
     Selection selection;
     ReadOptions options;
-    std::string appPath;  // the program directory; empty: AppPath() at the start of the run
+    std::string appPath;     // the program directory; empty: AppPath() at the start of the run
+    std::string reportPath;  // where the report goes; empty: appPath + "/TIEBREAK.TXT"
     unsigned jobs = 1;
 };
 RunResult AnalyzeClicked(AnalysisSession& session, const WindowInputs& inputs, Messages& messages,
@@ -133,74 +120,11 @@ struct SplitPath {
 // doubles the separator.
 SplitPath SplitInputPath(const std::string& text, const std::string& appPath);
 
-// The directory + "/" + name of a file of the run ("" + "/" + name for the root).
-std::string JoinPath(const std::string& directory, const std::string& name);
-
 // True when the file could not be written as the report (locked, read-only, a directory, a directory
 // in which no file can be created). Nothing of the file is changed.
-bool OutputFileInUse(const std::string& xfilename);
+bool OutputFileInUse(const std::string& reportPath);
 
 // The message that a report path names a file the run reads.
 std::string ReportIsInputText(const std::string& report, const std::string& input);
-
-enum class RunFailure {
-    Unknown,
-    ReportNotWritten,    // opening, writing or closing the report; `error` tells why
-    DirectoryUnlisted,   // `path` exists but cannot be listed
-    TooManyDirectories,  // more directories in the tree than the list has slots
-    TooManyFiles,        // more files than a batch can number; `path` is the first one left out
-    TotalsOverflow,      // a batch counter beyond 32 bits at the file `path`
-    AnalysisFailed,      // an error escaped the analysis of the file `path`
-};
-
-// Thrown inside the run for an error of the run itself. The window's message needs only the run's
-// current file name; the command line's names what failed and why.
-struct RunError {
-    RunFailure failure = RunFailure::Unknown;
-    std::string path;
-    int error = 0;  // errno, 0 when the system gave none
-};
-
-// The command line's text for an error of the run; `report` is how the report is named.
-std::string CommandLineFailureText(const RunError& failure, const std::string& report);
-
-// Appends `directory` and every directory below it to `directoryList`: the root, its children,
-// then the subtree of each child in turn. Hidden directories and symbolic links are not walked;
-// within a directory names are taken in byte order. Throws RunError beyond `limit` directories or when
-// a directory exists but cannot be listed. `limit` is the number of slots (tests pass a smaller one).
-void CollectDirectories(const std::string& directory, std::vector<std::string>& directoryList,
-                        size_t limit = MaxDirectories);
-
-// A *.txt entry (extension in any letter case) is analysed when it is not hidden, is an ordinary
-// file (also through a symbolic link), has its owner write bit set and is not TIEBREAK.TXT in any
-// letter case.
-bool IsAnalysedEntry(const std::string& directory, const std::string& name);
-
-struct BatchFile {
-    std::string directory;
-    std::string name;
-    FileIdentity identity = {};
-};
-// The error of a directory that cannot be listed (set with failureName).
-struct BatchListingFailure {
-    std::string directory;
-    int error = 0;
-};
-// The files of a batch in order. A directory that cannot be listed ends the listing there; the
-// run analyses the files found before it and then takes its error path with `failureName`.
-struct BatchPlan {
-    std::vector<BatchFile> files;
-    std::optional<std::string> failureName;
-    BatchListingFailure failure;
-};
-// `report` is the identity of the report being written, which is never read as a crosstable.
-BatchPlan ListBatchFiles(const std::vector<std::string>& directoryList, const std::string& inputFileName,
-                         const FileIdentity& report = {});
-
-// The batch totals block, every line ended by CR LF.
-std::string BatchTotalsText(const Selection& selection, const BatchCounters& totals, int filesAnalysed);
-
-// ASCII letters in upper case, other bytes unchanged.
-std::string UpperCase(std::string_view text);
 
 }  // namespace tiebreak

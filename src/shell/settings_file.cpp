@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "methods/registry.h"
+#include "model/text_util.h"
 #include "platform/owned_file.h"
 
 namespace tiebreak {
@@ -23,41 +24,15 @@ std::string PositionKey(uint8_t id) {
     return std::string(FindTiebreak(id)->settingsKey) + "=";
 }
 
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // True when the line starts with the key, compared in upper case.
 bool StartsWithKey(std::string_view line, std::string_view key) {
-    if (line.size() < key.size()) return false;
-    for (size_t i = 0; i < key.size(); ++i) {
-        if (Upper(line[i]) != Upper(key[i])) return false;
-    }
-    return true;
+    return line.size() >= key.size() && EqualsIgnoringAsciiCase(line.substr(0, key.size()), key);
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// A whole number from 0 to 255 once blanks are trimmed; anything else reads as 0.
+// A whole number from 0 to 255 (digits only) once blanks and tabs are trimmed; anything else reads as 0.
 uint8_t ByteValue(std::string_view value) {
-    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-    while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
-    if (value.empty()) return 0;
-    unsigned number = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return 0;
-        number = number * 10 + static_cast<unsigned>(c - '0');
-        if (number > 255) return 0;
-    }
-    return static_cast<uint8_t>(number);
-}
-
-std::string TrimmedSpaces(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const std::optional<uint8_t> number = ParseWholeNumber<uint8_t>(Trim(value, " \t"));
+    return number.value_or(0);
 }
 
 void ApplyLine(Settings& settings, std::string_view line) {
@@ -95,14 +70,9 @@ void ApplyFileText(Settings& settings, const OwnedFileText& file) {
 }  // namespace
 
 void ApplySettingsText(Settings& settings, std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        ApplyLine(settings, text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
+    LineSplitter lines(text);
+    std::string_view line;
+    while (lines.Next(line)) ApplyLine(settings, line);
 }
 
 bool ReadSettingsFile(Settings& settings, const std::filesystem::path& file) {
@@ -126,8 +96,8 @@ std::string SettingsFileText(const Settings& settings) {
     }
     line(kRoundsToCutKey, std::to_string(settings.RoundsToCutSetting));
     line(kUnplayedKey, settings.UnplayedUseAverage ? "1" : "0");
-    line(kEditorKey, TrimmedSpaces(settings.EditorPath));
-    line(kReaderKey, TrimmedSpaces(settings.AcrobatReaderPath));
+    line(kEditorKey, std::string(Trim(settings.EditorPath)));
+    line(kReaderKey, std::string(Trim(settings.AcrobatReaderPath)));
     return text;
 }
 

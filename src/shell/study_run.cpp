@@ -51,13 +51,15 @@ std::vector<BatchFile> StudyFiles(const std::vector<std::string>& paths, std::st
                 CollectDirectories(path == "/" ? std::string() : path, directories);
             } catch (const RunError& error) {
                 problem = "cannot list the tree " + given + ": " +
-                          (error.error != 0 ? std::string(std::strerror(error.error))
-                                            : std::string("too many directories"));
+                          (error.failure == RunFailure::TooManyDirectories
+                               ? std::string("too many directories")
+                               : std::string(std::strerror(error.systemError)));
                 return {};
             }
             const BatchPlan plan = ListBatchFiles(directories, std::string());
             if (plan.failureName) {
-                problem = "cannot list " + plan.failure.directory + ": " + std::strerror(plan.failure.error);
+                problem =
+                    "cannot list " + plan.failure.directory + ": " + std::strerror(plan.failure.systemError);
                 return {};
             }
             for (const BatchFile& file : plan.files) {

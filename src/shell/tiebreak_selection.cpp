@@ -1,6 +1,9 @@
 #include "shell/tiebreak_selection.h"
 
 #include <cmath>
+#include <optional>
+
+#include "model/text_util.h"
 
 namespace tiebreak {
 
@@ -12,40 +15,6 @@ const std::array<GridPlace, 22> SelectionGrid{{
 
 const std::array<uint8_t, 22> ReplayOrder{1, 19, 11, 12, 13, 14, 15, 16, 2,  3,  4,
                                           5, 6,  7,  8,  9,  18, 17, 20, 21, 10, 22};
-
-namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A number in the usual decimal spelling: optional sign, digits with an optional decimal part,
-// at least one digit. `value` receives it.
-bool ReadsAsNumber(std::string_view text, double& value) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    double number = 0;
-    size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        number = number * 10 + (text[i++] - '0');
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        double scale = 0.1;
-        while (i < text.size() && IsDigit(text[i])) {
-            number += (text[i++] - '0') * scale;
-            scale /= 10;
-            ++digits;
-        }
-    }
-    if (digits == 0 || i != text.size()) return false;
-    value = negative ? -number : number;
-    return true;
-}
-
-}  // namespace
 
 void TiebreakBoxClicked(const SelectionPanel& panel, uint8_t id, bool ticked) {
     if (id < 1 || id > TiebreakCount) return;
@@ -72,11 +41,11 @@ void UntickTiebreak(const SelectionPanel& panel, uint8_t id) {
     RemoveTiebreak(panel, id);
 }
 
-void RemoveTiebreak(const SelectionPanel& panel, uint8_t xTie) {
+void RemoveTiebreak(const SelectionPanel& panel, uint8_t removedId) {
     Selection& sel = panel.settings.selection;
     int p = 0;
     for (int slot = 1; slot <= sel.SelectedCount; ++slot) {
-        if (sel.SelectedTiebreaks[static_cast<size_t>(slot)] == xTie) {
+        if (sel.SelectedTiebreaks[static_cast<size_t>(slot)] == removedId) {
             p = slot;
             break;
         }
@@ -94,7 +63,7 @@ void RemoveTiebreak(const SelectionPanel& panel, uint8_t xTie) {
             if (position > p) position = static_cast<uint8_t>(position - 1);
         }
     }
-    panel.screen.setLabel(xTie, std::string());
+    panel.screen.setLabel(removedId, std::string());
     PutScreenLabels(panel);
 }
 
@@ -171,9 +140,10 @@ void UnplayedAsAverageClicked(Settings& settings, bool ticked) {
 void RoundsToCutChanged(Settings& settings, std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    double value = 0;
-    if (text.size() >= 3 || !ReadsAsNumber(text, value)) return;
-    const double rounded = std::nearbyint(value);
+    if (text.size() >= 3) return;
+    const std::optional<double> value = ParseDecimal(text);
+    if (!value) return;
+    const double rounded = std::nearbyint(*value);
     // The setting is unsigned: a negative number is refused and the setting stays as it was.
     if (rounded < 0) return;
     settings.RoundsToCutSetting = static_cast<uint8_t>(rounded);

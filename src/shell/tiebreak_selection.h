@@ -50,8 +50,8 @@ void TiebreakBoxClicked(const SelectionPanel& panel, uint8_t id, bool ticked);
 void TickTiebreak(const SelectionPanel& panel, uint8_t id);
 void UntickTiebreak(const SelectionPanel& panel, uint8_t id);
 
-// Takes xTie out of the ordered selection and renumbers the ones behind it.
-void RemoveTiebreak(const SelectionPanel& panel, uint8_t xTie);
+// Takes removedId out of the ordered selection and renumbers the ones behind it.
+void RemoveTiebreak(const SelectionPanel& panel, uint8_t removedId);
 
 // Writes the slot numbers into the labels of the ticked ids and shows RoundsToCutSetting (when set).
 void PutScreenLabels(const SelectionPanel& panel);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/text_encoding.h"
+
 namespace tiebreak {
 
 namespace {
@@ -27,7 +29,7 @@ std::string HexFromLastByte(const std::string& data) {
 bool ReadRegistryString(const KeyStore& store, uint32_t root, std::string_view keyPath,
                         std::string_view valueName, std::string& result) {
     result.clear();
-    const auto value = store.QueryValue(root, keyPath, valueName);
+    const auto value = store.queryValue(root, keyPath, valueName);
     if (!value || value->data.size() > ValueBufferSize) return false;
     std::string text = value->data;
     if (!text.empty() && text.back() == '\0') text.pop_back();
@@ -68,21 +70,40 @@ void FindAcrobatReader(std::string& AcrobatReaderPath, const KeyStore& store) {
 }
 
 void CloseViewer(std::unique_ptr<ViewerProcess>& viewer) {
-    if (viewer) viewer->RequestClose();
+    if (viewer) viewer->requestClose();
     viewer.reset();
 }
 
-bool Viewers::ShowReport(const std::string& EditorPath, const std::string& reportPath) {
-    CloseViewer(editor_);
-    editor_ = starter_.Start(EditorPath, {reportPath});
-    return editor_ != nullptr;
+std::string NoPdfViewerText(const std::string& manualPath) {
+    return "No PDF viewer was found. The manual is in " + Utf8ToCp1252(manualPath) + ".";
+}
+
+std::unique_ptr<ViewerProcess> Viewers::Start(const std::vector<std::string>& command) {
+    if (command.empty()) return nullptr;
+    return starter_.start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+}
+
+Viewers::Outcome Viewers::ShowReport(const std::string& EditorPath, const std::string& reportPath) {
+    ViewerChoice choice = ChooseViewer(TextEditorKind(), EditorPath, reportPath, environment_);
+    Outcome outcome;
+    outcome.notes = std::move(choice.notes);
+    auto started = Start(choice.command);
+    outcome.started = started != nullptr;
+    // The previous editor is let go of, not ended.
+    if (started) editor_ = std::move(started);
+    return outcome;
 }
 
 void Viewers::ShowManual(const std::string& AcrobatReaderPath, const std::string& manualPath,
                          Messages& messages) {
-    CloseViewer(reader_);
-    reader_ = starter_.Start(AcrobatReaderPath, {manualPath});
-    if (!reader_) messages.show(std::string(ManualFailedMessage));
+    ViewerChoice choice = ChooseViewer(PdfReaderKind(), AcrobatReaderPath, manualPath, environment_);
+    for (const std::string& note : choice.notes) messages.show(note);
+    auto started = Start(choice.command);
+    if (!started) {
+        messages.show(std::string(ManualFailedMessage) + "\n" + NoPdfViewerText(manualPath));
+        return;
+    }
+    reader_ = std::move(started);
 }
 
 }  // namespace tiebreak

@@ -6,16 +6,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/tournament_model.h"
+#include "platform/desktop_apps.h"
 #include "platform/key_store.h"
 #include "platform/viewer_process.h"
+#include "platform/xdg_places.h"
+#include "shell/analysis_run.h"
 
 namespace tiebreak {
 
 inline constexpr std::string_view ManualFileName = "Kalveron Tiebreak tool User Manual.pdf";
 inline constexpr std::string_view ManualFailedMessage =
     "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r";
+
+// The real causes, given on a second line after the fixed texts.
+std::string NoPdfViewerText(const std::string& manualPath);
 
 // Reads a value as text. False, with an empty result, when the key or the value is missing or
 // the data is longer than 256 bytes.
@@ -33,21 +40,32 @@ void FindAcrobatReader(std::string& AcrobatReaderPath, const KeyStore& store);
 // Asks a viewer started earlier to end and forgets it; nothing when there is none.
 void CloseViewer(std::unique_ptr<ViewerProcess>& viewer);
 
-// The two viewers this program started last, one of each kind.
+// The viewers this program started last, one of each kind. A viewer started before is never
+// ended: the user may have typed into it, and most editors reload a report rewritten under them.
+// The programs are looked up each time a document is shown, so a new desktop default counts at
+// once; what the lookup finds is not stored in the settings.
 class Viewers {
   public:
-    explicit Viewers(ProcessStarter& starter) : starter_(starter) {}
+    explicit Viewers(ProcessStarter& starter, EnvironmentLookup environment = ProcessEnvironment())
+        : starter_(starter), environment_(std::move(environment)) {}
 
-    // Closes the editor of the previous report, then opens the report. False when the editor
-    // could not be started (no editor known, or the program does not run).
-    bool ShowReport(const std::string& EditorPath, const std::string& reportPath);
+    struct Outcome {
+        bool started = false;
+        std::vector<std::string> notes;  // a stored program that is gone
+    };
 
-    // Closes the reader of the previous request, then opens the manual; shows the fixed message
-    // when the reader could not be started.
+    // Opens the report in the stored editor, else the desktop's.
+    Outcome ShowReport(const std::string& EditorPath, const std::string& reportPath);
+
+    // Opens the manual in the stored reader, else the desktop's; shows the notes and, when no
+    // reader starts, the fixed message with the real cause on its second line.
     void ShowManual(const std::string& AcrobatReaderPath, const std::string& manualPath, Messages& messages);
 
   private:
+    std::unique_ptr<ViewerProcess> Start(const std::vector<std::string>& command);
+
     ProcessStarter& starter_;
+    EnvironmentLookup environment_;
     std::unique_ptr<ViewerProcess> editor_;  // the editor of the last report, if any
     std::unique_ptr<ViewerProcess> reader_;  // the reader of the last manual request, if any
 };

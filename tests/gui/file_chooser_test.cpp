@@ -3,6 +3,7 @@
 
 #include <QStorageInfo>
 #include <QTest>
+#include <QUrl>
 
 #include "gui/twips.h"
 #include "gui_support.h"
@@ -168,6 +169,47 @@ class FileChooserTest : public QObject {
             QCOMPARE(choice.ChosenFileName, text);
             QVERIFY(messages.shown.empty());
         }
+    }
+
+    void typedOrPastedPathsAreTakenAsTheFileSystemKnowsThem() {
+        WriteFile(dir_ + "/with blank.txt", "x");
+        struct Case {
+            QString typed, taken;
+        };
+        const std::vector<Case> cases{
+            {QUrl::fromLocalFile(dir_ + "/with blank.txt").toString(), dir_ + "/with blank.txt"},
+            {"~/events/r9.txt", QDir::homePath() + "/events/r9.txt"},
+            {"  \"" + dir_ + "/with blank.txt\"  ", dir_ + "/with blank.txt"},
+            {"'" + dir_ + "/r9.txt'", dir_ + "/r9.txt"},
+            // Blanks and quotes stay when the text names nothing without them either.
+            {"  not checked \"", "  not checked \""},
+            {dir_ + "/r9.txt", dir_ + "/r9.txt"},
+            {"", ""},
+        };
+        for (const Case& c : cases) QCOMPARE(TypedPath(c.typed), c.taken);
+    }
+
+    void aTypedFolderOpensInTheListsAndTheChooserStays() {
+        FileChoice choice{dir_ + "/r9.txt"};
+        RecordedMessages messages;
+        FileChooser chooser(choice, messages);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        chooser.FullFilename->setText(dir_ + "/Results");
+        QTest::keyClick(chooser.FullFilename, Qt::Key_Return);
+        QVERIFY(chooser.isVisible());
+        QCOMPARE(chooser.Dir1->path(), dir_ + "/Results");
+        QCOMPARE(Entries(chooser.File1), QStringList{"open9.txt"});
+        QCOMPARE(choice.ChosenFileName, dir_ + "/r9.txt");
+        QVERIFY(messages.shown.empty());
+        // A file chosen afterwards is kept with its folder, where the chooser opens next time.
+        chooser.FullFilename->setText(dir_ + "/Results/open9.txt");
+        QTest::mouseClick(chooser.cmdOK, Qt::LeftButton);
+        QCOMPARE(chooser.result(), static_cast<int>(QDialog::Accepted));
+        QCOMPARE(choice.lastDirectory, dir_ + "/Results");
+        FileChoice fresh{QString(), dir_ + "/Archive"};
+        FileChooser next(fresh, messages);
+        QCOMPARE(next.Dir1->path(), dir_ + "/Archive");
     }
 
     void cancelKeepsTheEarlierChoice() {

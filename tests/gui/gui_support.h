@@ -30,7 +30,7 @@ class RecordedMessages : public Messages {
 
 class NoKeyStore : public KeyStore {
   public:
-    std::optional<KeyValue> QueryValue(uint32_t, std::string_view, std::string_view) const override {
+    std::optional<KeyValue> queryValue(uint32_t, std::string_view, std::string_view) const override {
         return std::nullopt;
     }
 };
@@ -39,11 +39,11 @@ class RecordedProcesses : public ProcessStarter {
   public:
     struct Process : ViewerProcess {
         Process(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
-        void RequestClose() override { log_.push_back("close " + name_); }
+        void requestClose() override { log_.push_back("close " + name_); }
         std::vector<std::string>& log_;
         std::string name_;
     };
-    std::unique_ptr<ViewerProcess> Start(const std::string& program,
+    std::unique_ptr<ViewerProcess> start(const std::string& program,
                                          const std::vector<std::string>& arguments) override {
         std::string entry = "start " + program;
         for (const auto& a : arguments) entry += " [" + a + "]";

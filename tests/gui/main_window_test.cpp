@@ -2,16 +2,21 @@
 // grid, Analyze, the file chooser, the help picture, and the two ways to close.
 #include "gui/main_window.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "gui/look.h"
 #include "gui/twips.h"
 #include "gui_support.h"
 #include "methods/registry.h"
@@ -35,17 +40,34 @@ class MainWindowTest : public QObject {
     QString dir_;
     RecordedMessages messages_;
     RecordedProcesses processes_;
-    NoKeyStore keys_;
+    std::map<QString, QString> vars_;
 
-    std::unique_ptr<MainWindow> Open(const QStringList& arguments = {}) {
+    // The desktop the window sees: a search path, home and XDG folders inside the scratch folder.
+    EnvironmentLookup Environment() const {
+        std::map<std::string, std::string> vars;
+        for (const auto& [name, value] : vars_) vars[name.toStdString()] = value.toStdString();
+        return [vars](const std::string& name) -> std::optional<std::string> {
+            const auto it = vars.find(name);
+            if (it == vars.end()) return std::nullopt;
+            return it->second;
+        };
+    }
+
+    WindowSetup Setup(const QStringList& arguments = {}) const {
         WindowSetup setup;
         setup.arguments = arguments;
         setup.programFile = QCoreApplication::applicationFilePath();
         setup.appPath = dir_;
         setup.settingsDirectory = dir_;
-        setup.messages = &messages_;
-        setup.keyStore = &keys_;
-        setup.processes = &processes_;
+        setup.messages = const_cast<RecordedMessages*>(&messages_);
+        setup.processes = const_cast<RecordedProcesses*>(&processes_);
+        setup.environment = Environment();
+        return setup;
+    }
+
+    std::unique_ptr<MainWindow> Open(const QStringList& arguments = {}) { return Open(Setup(arguments)); }
+
+    std::unique_ptr<MainWindow> Open(const WindowSetup& setup) {
         auto window = std::make_unique<MainWindow>(setup);
         window->show();
         window->activateWindow();
@@ -60,6 +82,23 @@ class MainWindowTest : public QObject {
     }
 
     void Settings(const QByteArray& text) { WriteFile(dir_ + "/TIEBREAK.INI", text); }
+
+    // An executable file on the window's search path.
+    QString Program(const QString& name, const QByteArray& script = "#!/bin/sh\n") {
+        const QString path = dir_ + "/bin/" + name;
+        WriteFile(path, script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    void DesktopEntry(const QString& id, const QByteArray& body, const QString& mimeType = "text/plain") {
+        QDir(dir_).mkpath("data/applications");
+        QDir(dir_).mkpath("config");
+        WriteFile(dir_ + "/data/applications/" + id,
+                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\n" + body);
+        WriteFile(dir_ + "/config/mimeapps.list",
+                  "[Default Applications]\n" + mimeType.toUtf8() + "=" + id.toUtf8() + "\n");
+    }
 
     static void Click(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
@@ -90,6 +129,14 @@ class MainWindowTest : public QObject {
         dir_ = QDir::cleanPath(temp_->path());
         messages_ = RecordedMessages();
         processes_.log.clear();
+        QDir(dir_).mkpath("bin");
+        vars_ = {{"PATH", dir_ + "/bin"},
+                 {"HOME", dir_ + "/home"},
+                 {"XDG_CONFIG_HOME", dir_ + "/config"},
+                 {"XDG_CONFIG_DIRS", dir_ + "/sysconfig"},
+                 {"XDG_DATA_HOME", dir_ + "/data"},
+                 {"XDG_DATA_DIRS", dir_ + "/sys"},
+                 {"XDG_STATE_HOME", dir_ + "/state"}};
     }
 
     void layoutFollowsTheTables() {
@@ -248,8 +295,8 @@ class MainWindowTest : public QObject {
 
     void analysisOfAFileWritesTheReportAndOpensIt() {
         QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
-        WriteFile(dir_ + "/editor", "");
-        Settings(("Editor=" + dir_ + "/editor\r\nBuchholz=1\r\n").toUtf8());
+        const QString editor = Program("editor");
+        Settings(("Editor=" + editor + "\r\nBuchholz=1\r\n").toUtf8());
         auto w = Open();
         w->txtFile->setText(dir_ + "/club.txt");
         QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
@@ -257,15 +304,21 @@ class MainWindowTest : public QObject {
         QVERIFY(!report.isEmpty());
         QVERIFY(report.contains("club.txt"));
         QVERIFY(report.contains("\r\n"));
-        QCOMPARE(processes_.log, std::vector<std::string>{"start " + (dir_ + "/editor").toStdString() + " [" +
-                                                          (dir_ + "/TIEBREAK.TXT").toStdString() + "]"});
+        const std::string start =
+            "start " + editor.toStdString() + " [" + (dir_ + "/TIEBREAK.TXT").toStdString() + "]";
+        QCOMPARE(processes_.log, std::vector<std::string>{start});
         QVERIFY2(messages_.shown.empty(), Shown().constData());
         QVERIFY(w->cmdAnalyze->isEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        // A second run closes the editor of the first before it opens the new report.
+        // The progress label names the report; its whole path is the tooltip.
+        QCOMPARE(w->lblProgress->toolTip(), dir_ + "/TIEBREAK.TXT");
+        QVERIFY(w->lblProgress->text().endsWith("TIEBREAK.TXT"));
+        // A second run leaves the editor of the first alone and opens the new report.
         QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
-        QCOMPARE(processes_.log.size(), size_t{3});
-        QCOMPARE(processes_.log[1], "close " + (dir_ + "/editor").toStdString());
+        QCOMPARE(processes_.log, (std::vector<std::string>{start, start}));
+        // The editor came from the settings file and stays there as written; nothing looked up is added.
+        w->close();
+        QVERIFY(ReadFile(dir_ + "/TIEBREAK.INI").contains("\r\nEditor=" + editor.toUtf8() + "\r\n"));
     }
 
     void batchShowsProgressAndMessagesWhileTheButtonIsOff() {
@@ -273,8 +326,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/events/a.txt"));
         WriteFile(dir_ + "/events/b.txt", "no player line here\r\n");
         QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/swiss_open_44.txt", dir_ + "/events/sub/c.txt"));
-        WriteFile(dir_ + "/editor", "");
-        Settings(("Editor=" + dir_ + "/editor\r\n").toUtf8());
+        Settings(("Editor=" + Program("editor") + "\r\n").toUtf8());
         auto w = Open();
         struct Seen {
             bool buttonEnabled;
@@ -309,7 +361,8 @@ class MainWindowTest : public QObject {
         const QByteArray report = ReadFile(dir_ + "/TIEBREAK.TXT");
         QVERIFY(report.contains("Total statistics for all 3 files:"));
         QVERIFY(w->cmdAnalyze->isEnabled());
-        QCOMPARE(w->lblProgress->text(), QString());
+        // After the batch the progress label names the report instead of a file.
+        QCOMPARE(w->lblProgress->toolTip(), dir_ + "/TIEBREAK.TXT");
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
@@ -318,8 +371,7 @@ class MainWindowTest : public QObject {
         WriteFile(dir_ + "/events/a.txt", "no player line here\r\n");
         QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/events/b.txt"));
         QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/swiss_open_44.txt", dir_ + "/events/c.txt"));
-        WriteFile(dir_ + "/editor", "");
-        Settings(("Editor=" + dir_ + "/editor\r\nBuchholz=1\r\n").toUtf8());
+        Settings(("Editor=" + Program("editor") + "\r\nBuchholz=1\r\n").toUtf8());
         auto w = Open();
         w->txtFile->setText(dir_ + "/events/a.txt");
         Click(w->chkAllFiles);
@@ -381,6 +433,8 @@ class MainWindowTest : public QObject {
         QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
         Settings("Editor=/bin/sh\r\nAcrobatReader=/bin/sh\r\nBuchholz=1\r\n");
         QCOMPARE(chmod(QFile::encodeName(dir_).constData(), 0777), 0);
+        Program("gedit");
+        Program("evince");
         auto w = Open();
         QCOMPARE(Positions(*w, {Buchholz}), std::vector<int>{1});
         QCOMPARE(w->settings().EditorPath, std::string());
@@ -393,13 +447,15 @@ class MainWindowTest : public QObject {
     }
 
     void helpOpensTheManualInTheReader() {
-        Settings("AcrobatReader=/opt/reader/pdfview\r\n");
+        const QString reader = Program("pdfview");
+        Settings(("AcrobatReader=" + reader + "\r\n").toUtf8());
         auto w = Open();
         QTest::mouseClick(w->picHelp, Qt::LeftButton);
         QTest::mouseClick(w->picHelp, Qt::LeftButton);
-        const std::string start = "start /opt/reader/pdfview [" +
+        const std::string start = "start " + reader.toStdString() + " [" +
                                   (dir_ + "/Kalveron Tiebreak tool User Manual.pdf").toStdString() + "]";
-        QCOMPARE(processes_.log, (std::vector<std::string>{start, "close /opt/reader/pdfview", start}));
+        // The first reader is not asked to close.
+        QCOMPARE(processes_.log, (std::vector<std::string>{start, start}));
         QVERIFY(messages_.shown.empty());
     }
 
@@ -408,18 +464,14 @@ class MainWindowTest : public QObject {
         QDir(dir_).mkpath("share/doc/tiebreak");
         const QString manual = dir_ + "/share/doc/tiebreak/Kalveron Tiebreak tool User Manual.pdf";
         WriteFile(manual, "%PDF");
-        Settings("AcrobatReader=/usr/bin/pdf\r\n");
-        WindowSetup setup;
-        setup.programFile = QCoreApplication::applicationFilePath();
+        const QString reader = Program("pdf");
+        Settings(("AcrobatReader=" + reader + "\r\n").toUtf8());
+        WindowSetup setup = Setup();
         setup.appPath = dir_ + "/bin";
-        setup.settingsDirectory = dir_;
-        setup.messages = &messages_;
-        setup.keyStore = &keys_;
-        setup.processes = &processes_;
         MainWindow w(setup);
         QTest::mouseClick(w.picHelp, Qt::LeftButton);
-        QCOMPARE(processes_.log,
-                 std::vector<std::string>{"start /usr/bin/pdf [" + manual.toStdString() + "]"});
+        QCOMPARE(processes_.log, std::vector<std::string>{"start " + reader.toStdString() + " [" +
+                                                          manual.toStdString() + "]"});
     }
 
     void helpWithoutReaderShowsTheMessage() {
@@ -427,7 +479,10 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(w->picHelp, Qt::LeftButton);
         QCOMPARE(messages_.shown,
                  std::vector<std::string>{
-                     "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r"});
+                     "Unexpected error in Showing the result file. Maybe Adobe PDF Reader wasn't found.\r\n"
+                     "No PDF viewer was found. The manual is in " +
+                     (dir_ + "/Kalveron Tiebreak tool User Manual.pdf").toStdString() + "."});
+        QVERIFY(processes_.log.empty());
     }
 
     void clickingTheFileBoxOpensTheChooser() {
@@ -465,6 +520,217 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(w->txtFile, Qt::LeftButton);
         QCOMPARE(w->txtFile->text(), dir_ + "/open9.txt");
         QVERIFY(messages_.shown.empty());
+    }
+
+    void desktopEntryWithOptionsGetsTheReportAndThePreviousEditorLives() {
+        // Real processes: a fake editor records its arguments and its id, then stays open.
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
+        const QString editor = Program(
+            "fake-editor", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + dir_.toUtf8() +
+                               "/args.$$\"\necho $$ >> \"" + dir_.toUtf8() + "/pids\"\nexec sleep 60\n");
+        DesktopEntry("org.example.FakeEditor.desktop",
+                     "Exec=fake-editor --new-window -title \"Tie \\\\$break\" %F\nTerminal=false\n");
+        WindowSetup setup = Setup();
+        setup.processes = nullptr;
+        auto w = Open(setup);
+        w->txtFile->setText(dir_ + "/club.txt");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QTRY_COMPARE(ReadFile(dir_ + "/pids").count('\n'), qsizetype{1});
+        const pid_t first = ReadFile(dir_ + "/pids").trimmed().toInt();
+        QTRY_VERIFY(QFileInfo::exists(dir_ + "/args." + QString::number(first)));
+        QTRY_COMPARE(ReadFile(dir_ + "/args." + QString::number(first)),
+                     "--new-window\n-title\nTie $break\n" + (dir_ + "/TIEBREAK.TXT").toUtf8() + "\n");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QTRY_COMPARE(ReadFile(dir_ + "/pids").count('\n'), qsizetype{2});
+        const pid_t second = ReadFile(dir_ + "/pids").split('\n').at(1).toInt();
+        // The first editor was not signalled: it still runs (not a zombie) beside the second.
+        const QByteArray state = ReadFile("/proc/" + QString::number(first) + "/stat");
+        QVERIFY2(!state.isEmpty() && state.split(' ').at(2) != "Z", state.constData());
+        QVERIFY(messages_.shown.empty());
+        QVERIFY(w->settings().EditorPath.empty());
+        w->close();
+        QVERIFY(ReadFile(dir_ + "/TIEBREAK.INI").contains("\r\nEditor=\r\n"));
+        for (pid_t pid : {first, second}) kill(pid, SIGKILL);
+    }
+
+    void terminalDefaultIsNotStartedWithoutATerminal() {
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
+        Program("vim");
+        const QString mousepad = Program("mousepad");
+        DesktopEntry("vim.desktop", "Exec=vim %F\nTerminal=true\n");
+        auto w = Open();
+        w->txtFile->setText(dir_ + "/club.txt");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        const std::string report = (dir_ + "/TIEBREAK.TXT").toStdString();
+        QCOMPARE(processes_.log,
+                 std::vector<std::string>{"start " + mousepad.toStdString() + " [" + report + "]"});
+        // With a terminal the desktop's choice is honoured, inside it.
+        const QString terminal = Program("x-terminal-emulator");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QCOMPARE(processes_.log.back(), "start " + terminal.toStdString() + " [-e] [" +
+                                            (dir_ + "/bin/vim").toStdString() + "] [" + report + "]");
+        QVERIFY(messages_.shown.empty());
+    }
+
+    void noEditorAnywhereSaysWhereTheReportIs() {
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
+        Program("vim");
+        DesktopEntry("vim.desktop", "Exec=vim %F\nTerminal=true\n");
+        auto w = Open();
+        w->txtFile->setText(dir_ + "/club.txt");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QVERIFY(processes_.log.empty());
+        QCOMPARE(messages_.shown,
+                 std::vector<std::string>{"Error trying to open file CLUB.TXT\nNo text editor was "
+                                          "found. The report is in " +
+                                          (dir_ + "/TIEBREAK.TXT").toStdString() + "."});
+        QVERIFY(ReadFile(dir_ + "/TIEBREAK.TXT").contains("club.txt"));
+        QCOMPARE(w->lblProgress->toolTip(), dir_ + "/TIEBREAK.TXT");
+    }
+
+    void storedEditorThatIsGoneFallsBackWithANote() {
+        QVERIFY(QFile::copy(TIEBREAK_EXAMPLES "/club_colon.txt", dir_ + "/club.txt"));
+        const QString gedit = Program("gedit");
+        Settings("Editor=/usr/bin/no-such-editor\r\n");
+        auto w = Open();
+        w->txtFile->setText(dir_ + "/club.txt");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QCOMPARE(messages_.shown.size(), size_t{1});
+        QVERIFY(messages_.shown[0].find("/usr/bin/no-such-editor") != std::string::npos);
+        QCOMPARE(processes_.log.size(), size_t{1});
+        QVERIFY(processes_.log[0].starts_with("start " + gedit.toStdString()));
+        // What the user wrote stays his: the settings keep it.
+        w->close();
+        QVERIFY(ReadFile(dir_ + "/TIEBREAK.INI").contains("\r\nEditor=/usr/bin/no-such-editor\r\n"));
+    }
+
+    void aTypedPathThatDoesNotExistIsSaidBeforeTheRun() {
+        auto w = Open();
+        w->txtFile->setText(dir_ + "/no such.txt");
+        QTest::mouseClick(w->cmdAnalyze, Qt::LeftButton);
+        QCOMPARE(messages_.shown,
+                 std::vector<std::string>{"The file " + dir_.toStdString() + "/no such.txt does not exist."});
+        QVERIFY(!QFileInfo::exists(dir_ + "/TIEBREAK.TXT"));
+        QVERIFY(processes_.log.empty());
+        QVERIFY(w->cmdAnalyze->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtFile));
+    }
+
+    void controlsInTheFrameKeepTheThemesTextColour() {
+        // The palette as the window gets it from the application, nothing set by hand.
+        auto w = Open();
+        const QColor text = QApplication::palette().color(QPalette::WindowText);
+        QVERIFY(w->frameOutputFiles->palette().color(QPalette::WindowText) != text);
+        for (QWidget* control :
+             {static_cast<QWidget*>(w->tiebreakBox(Buchholz)), static_cast<QWidget*>(w->chkAllFiles),
+              static_cast<QWidget*>(w->lblRoundsToCut)}) {
+            QCOMPARE(control->palette().color(QPalette::WindowText), text);
+        }
+    }
+
+    void captionsStayReadableInLightAndDarkThemes() {
+        struct Theme {
+            QColor window;
+            QColor text;
+        };
+        for (const Theme& theme :
+             {Theme{QColor(0xef, 0xef, 0xef), Qt::black}, Theme{QColor(0x35, 0x35, 0x35), Qt::white},
+              Theme{Qt::black, Qt::white}, Theme{QColor(0x80, 0x80, 0x80), Qt::black}}) {
+            auto w = Open();
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::Window, theme.window);
+            palette.setColor(QPalette::WindowText, theme.text);
+            w->setPalette(palette);
+            for (QWidget* caption :
+                 {static_cast<QWidget*>(w->frameOutputFiles), static_cast<QWidget*>(w->lblInputFile)}) {
+                const double ratio =
+                    ContrastRatio(caption->palette().color(QPalette::WindowText), theme.window);
+                QVERIFY2(ratio >= 4.5, qPrintable(caption->objectName() + " " + QString::number(ratio)));
+            }
+            // The boxes inside the frame take the theme's text colour, not the caption's.
+            QCOMPARE(w->tiebreakBox(Buchholz)->palette().color(QPalette::WindowText), theme.text);
+        }
+        // On a light window the caption keeps its classic blue.
+        QCOMPARE(ReadableOn(Qt::blue, QColor(0xef, 0xef, 0xef)), QColor(Qt::blue));
+        QVERIFY(ContrastRatio(Qt::blue, QColor(0x35, 0x35, 0x35)) < 4.5);
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+    }
+
+    void everyTiebreakBoxHasItsOwnTooltip() {
+        auto w = Open();
+        QSet<QString> tips;
+        for (uint8_t id = 1; id <= TiebreakCount; ++id) {
+            const QString tip = w->tiebreakBox(id)->toolTip();
+            QVERIFY2(tip.size() > 20, qPrintable(w->tiebreakBox(id)->objectName()));
+            tips.insert(tip);
+        }
+        QCOMPARE(tips.size(), qsizetype{TiebreakCount});
+    }
+
+    void droppingAFileOrAFolder() {
+        QDir(dir_).mkpath("events");
+        WriteFile(dir_ + "/events/open.txt", "x");
+        auto w = Open();
+        auto drop = [&](const QString& path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            const QPoint at = w->txtFile->geometry().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.get(), &enter);
+            if (!enter.isAccepted()) return false;
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.get(), &dropped);
+            return dropped.isAccepted();
+        };
+        QVERIFY(drop(dir_ + "/events/open.txt"));
+        QCOMPARE(w->txtFile->text(), dir_ + "/events/open.txt");
+        QVERIFY(!w->chkAllFiles->isChecked());
+        QVERIFY(drop(dir_ + "/events"));
+        QCOMPARE(w->txtFile->text(), dir_ + "/events/");
+        QVERIFY(w->chkAllFiles->isChecked());
+        QVERIFY(!drop(dir_ + "/gone.txt"));
+        QCOMPARE(w->txtFile->text(), dir_ + "/events/");
+    }
+
+    void closingCreatesTheSettingsFolder() {
+        WindowSetup setup = Setup();
+        setup.settingsDirectory = dir_ + "/config/kalveron-tiebreak";
+        {
+            auto w = Open(setup);
+            Click(w->tiebreakBox(MostWins));
+            w->close();
+        }
+        const QByteArray saved = ReadFile(dir_ + "/config/kalveron-tiebreak/TIEBREAK.INI");
+        QCOMPARE(saved.count("\r\n"), 26);
+        QVERIFY(saved.contains("\r\nMostWins=1\r\n"));
+        auto again = Open(setup);
+        QCOMPARE(Order(*again), std::vector<int>{MostWins});
+    }
+
+    void chooserOpensInTheLastDirectoryKeptInTheStateFolder() {
+        QDir(dir_).mkpath("events");
+        QDir(dir_).mkpath("state/kalveron-tiebreak");
+        WriteFile(dir_ + "/events/open.txt", "x");
+        WriteFile(dir_ + "/state/kalveron-tiebreak/last-directory", (dir_ + "/events\n").toUtf8());
+        QDir(dir_).mkpath("other");
+        WriteFile(dir_ + "/other/r9.txt", "x");
+        auto w = Open();
+        QString openedIn;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<FileChooser*>(QApplication::activeModalWidget());
+            if (!chooser) qFatal("no chooser open");
+            openedIn = chooser->Dir1->path();
+            // A pasted file: URL is taken as the path it names.
+            chooser->FullFilename->setText(QUrl::fromLocalFile(dir_ + "/other/r9.txt").toString());
+            QTest::keyClick(chooser->FullFilename, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->txtFile, Qt::LeftButton);
+        QCOMPARE(openedIn, dir_ + "/events");
+        QCOMPARE(w->txtFile->text(), dir_ + "/other/r9.txt");
+        QCOMPARE(ReadFile(dir_ + "/state/kalveron-tiebreak/last-directory"), (dir_ + "/other\n").toUtf8());
+        w->close();
+        QVERIFY(!ReadFile(dir_ + "/TIEBREAK.INI").contains("other"));
     }
 };
 

@@ -12,14 +12,11 @@
 #include "analysis/analysis.h"
 #include "methods/method_workspace.h"
 #include "model/tournament_model.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak::methods_test {
 
-class RecordedMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordedMessages = test::RecordingMessages;
 
 struct AnalysisSettings {
     std::vector<int> ids;  // the selection, in order

@@ -8,15 +8,11 @@
 #include "analysis/analysis.h"
 #include "methods/method_workspace.h"
 #include "model/tournament_model.h"
+#include "support/recording_messages.h"
 
 namespace tiebreak::testing {
 
-// Records every message instead of showing it.
-class RecordingMessages : public Messages {
-  public:
-    void show(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using RecordingMessages = test::RecordingMessages;
 
 // A model, its workspace and the options of one reading, kept together for tests.
 struct Analysis {

@@ -1,0 +1,15 @@
+// The `tiebreak` command line as a function, so that the program and the tests run the same code.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tiebreak::cli {
+
+// Runs the command line with `args` (without the program name): results go to `out`, messages and
+// usage errors to `err`. Returns the exit code. A progress line is drawn only when `err` is the
+// process's standard error and that is a terminal.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tiebreak::cli

@@ -1,0 +1,58 @@
+#include "shell/worker_pool.h"
+
+#include <utility>
+
+namespace tiebreak {
+
+WorkerPool::WorkerPool(size_t count, unsigned jobs, Analyse analyse)
+    : count_(count), window_(jobs), analyse_(std::move(analyse)), slots_(window_), ready_(window_, 0) {
+    threads_.reserve(jobs);
+    for (unsigned j = 0; j < jobs; ++j) threads_.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    workAvailable_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+FileResult WorkerPool::Take(size_t index) {
+    FileResult result;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        resultReady_.wait(lock, [&] { return ready_[index % window_] != 0; });
+        result = std::move(slots_[index % window_]);
+        ready_[index % window_] = 0;
+        taken_ = index + 1;
+    }
+    workAvailable_.notify_all();
+    return result;
+}
+
+void WorkerPool::Work() {
+    AnalysisWorker worker;
+    for (;;) {
+        size_t index = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            workAvailable_.wait(lock, [&] { return stop_ || next_ >= count_ || next_ < taken_ + window_; });
+            if (stop_ || next_ >= count_) return;
+            index = next_++;
+        }
+        std::vector<std::string> messages;
+        RecordingMessages recorder(messages);
+        FileResult result = analyse_(worker, index, recorder);
+        result.messages = std::move(messages);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            slots_[index % window_] = std::move(result);
+            ready_[index % window_] = 1;
+        }
+        resultReady_.notify_all();
+    }
+}
+
+}  // namespace tiebreak

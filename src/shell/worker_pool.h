@@ -1,0 +1,51 @@
+// Worker threads that analyse the files of a batch ahead of the thread that writes the report.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "shell/file_analysis.h"
+
+namespace tiebreak {
+
+// Each worker thread has its own model and workspace and records the messages of every file; the
+// calling thread takes the results in file order, so the report and the messages come out as one
+// thread would write them. A file's result is held until it is taken, so at most one file per
+// worker is ahead of the report: memory does not grow with the batch.
+class WorkerPool {
+  public:
+    // `analyse` turns file `index` into its result on a worker thread, with that thread's worker and
+    // a recorder for its messages.
+    using Analyse = std::function<FileResult(AnalysisWorker& worker, size_t index, Messages& messages)>;
+
+    WorkerPool(size_t count, unsigned jobs, Analyse analyse);
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool();
+
+    // Waits for file `index` and hands over its result. Files are taken in order from 0.
+    FileResult Take(size_t index);
+
+  private:
+    void Work();
+
+    const size_t count_;
+    const size_t window_;  // files in flight beyond the last one taken
+    const Analyse analyse_;
+
+    std::mutex mutex_;
+    std::condition_variable workAvailable_;
+    std::condition_variable resultReady_;
+    size_t next_ = 0;
+    size_t taken_ = 0;
+    bool stop_ = false;
+    std::vector<FileResult> slots_;
+    std::vector<char> ready_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tiebreak
