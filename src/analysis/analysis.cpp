@@ -21,12 +21,21 @@ void ComputeValues(const AnalysisContext& context) {
     CalcWinbonusBefore(m);
     CalcKalveronBefore(m);
     CalcProgressive(m);
+    ComputeSelectedValues(context);
+}
+
+}  // namespace
+
+void ComputeSelectedValues(const AnalysisContext& context) {
+    TournamentModel& m = context.model;
     CalcSelectedTiebreaks(m, context.workspace, context.selection);
     if (context.selection.SelectedCount > 0) {
         BuildCombinedStanding(m, context.selection, StageAfter);
         BuildCombinedStanding(m, context.selection, StageBefore);
     }
 }
+
+namespace {
 
 ReadStatus AnalyseWhenRead(const ReadContext& context, const ReadResult& read) {
     if (read.status != ReadStatus::Read) return read.status;
@@ -40,6 +49,15 @@ ReadStatus AnalyseWhenRead(const ReadContext& context, const ReadResult& read) {
 ReadStatus AnalyseTournament(const AnalysisContext& context, std::string_view lastLine) {
     try {
         ComputeValues(context);
+        return ReadStatus::Read;
+    } catch (const RunTimeError&) {
+        return ShowParseError(context.messages, lastLine);
+    }
+}
+
+ReadStatus AnalyseSelection(const AnalysisContext& context, std::string_view lastLine) {
+    try {
+        ComputeSelectedValues(context);
         return ReadStatus::Read;
     } catch (const RunTimeError&) {
         return ShowParseError(context.messages, lastLine);

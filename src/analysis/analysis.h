@@ -27,6 +27,12 @@ struct AnalysisContext {
 // Returns ReadStatus::Read or ReadStatus::ParseError.
 ReadStatus AnalyseTournament(const AnalysisContext& context, std::string_view lastLine);
 
+// The part of AnalyseTournament that depends on the selection: the selected tiebreaks and the
+// combined standings, on a model whose always-computed values are in place. AnalyseSelection
+// takes the same error path; ComputeSelectedValues lets a RunTimeError pass.
+void ComputeSelectedValues(const AnalysisContext& context);
+ReadStatus AnalyseSelection(const AnalysisContext& context, std::string_view lastLine);
+
 // Everything a file's reading and analysis work on, with the settings the reader takes at the
 // start of the file.
 struct ReadContext {

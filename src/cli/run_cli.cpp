@@ -9,6 +9,7 @@
 #include "cli/cli_support.h"
 #include "cli/list_command.h"
 #include "cli/standings_command.h"
+#include "cli/study_command.h"
 #include "cli/values_command.h"
 
 namespace tiebreak::cli {
@@ -29,6 +30,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     AddValuesCommand(app, io, exitCode);
     AddStandingsCommand(app, io, exitCode);
     AddListCommand(app, io, exitCode);
+    AddStudyCommand(app, io, exitCode);
     // CLI11 takes the words as argv does, the program name first.
     std::vector<const char*> argv{"tiebreak"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());

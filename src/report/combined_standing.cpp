@@ -113,7 +113,10 @@ BatchCounters WriteCombinedPart(const ReportContext& context, ReportLines& lines
     lines.WriteSingleFileOnly("");
 
     PredictionCounters counters;
-    if (swiss) counters = WriteMethodPredictiveness(m, selection, PredictedMethod::Combined, lines);
+    if (swiss) {
+        counters = WriteMethodPredictiveness(m, selection, PredictedMethod::Combined, lines,
+                                             context.combinedPredicted);
+    }
 
     lines.WriteSingleFileOnly("");
     lines.WriteSingleFileOnly("Combined statistics:");

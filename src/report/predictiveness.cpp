@@ -46,12 +46,8 @@ const std::string& LineOf(const TournamentModel& m, int p) {
 // The texts of a pair line that depend on one player only, made once per player and method.
 class PairTexts {
   public:
-    explicit PairTexts(const TournamentModel& m)
-        : m_(m),
-          left_(MaxPlayers + 1),
-          right_(MaxPlayers + 1),
-          name_(MaxPlayers + 1),
-          made_(MaxPlayers + 1, false) {}
+    // The texts are made only for lines that are written: an all-files pass never needs them.
+    explicit PairTexts(const TournamentModel& m) : m_(m) {}
 
     // First 20 characters of the line, blank, score before, blank, final score, blank.
     const std::string& Left(int p) { return Make(p).left_[static_cast<size_t>(p)]; }
@@ -62,6 +58,12 @@ class PairTexts {
   private:
     PairTexts& Make(int p) {
         const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+        if (made_.empty()) {
+            left_.resize(MaxPlayers + 1);
+            right_.resize(MaxPlayers + 1);
+            name_.resize(MaxPlayers + 1);
+            made_.resize(MaxPlayers + 1, false);
+        }
         if (made_[i]) return *this;
         const std::string scores =
             PlainNumber(m_.Score(StageBefore, p)) + " " + PlainNumber(m_.Score(StageAfter, p)) + " ";
@@ -133,14 +135,15 @@ int Compare(double a, double b) {
 class MethodPass {
   public:
     MethodPass(const TournamentModel& m, const Selection& selection, PredictedMethod method,
-               ReportLines& lines)
+               ReportLines& lines, std::vector<bool>* predicted)
         : m_(m),
           selection_(selection),
           method_(method),
           spec_(SpecOf(method)),
           lines_(lines),
           texts_(m),
-          values_(m) {}
+          values_(m),
+          predicted_(predicted) {}
 
     PredictionCounters Run() {
         IndirectPass();
@@ -261,6 +264,7 @@ class MethodPass {
             verdict = Verdict::NotPredicted;
             ++counters_.NotPredictedCount;
         }
+        if (predicted_ != nullptr) predicted_->push_back(verdict == Verdict::Predicted);
         if (!lines_.SingleFileMode()) return;
         BuildIndirectLine(a, b, v);
         switch (verdict) {
@@ -348,6 +352,7 @@ class MethodPass {
     PairTexts texts_;
     ValueTexts values_;
     PredictionCounters counters_;
+    std::vector<bool>* predicted_;
 };
 
 }  // namespace
@@ -361,8 +366,9 @@ double MethodKey(const TournamentModel& m, int player, double value) {
 }
 
 PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
-                                             PredictedMethod method, ReportLines& lines) {
-    MethodPass pass(m, selection, method, lines);
+                                             PredictedMethod method, ReportLines& lines,
+                                             std::vector<bool>* predicted) {
+    MethodPass pass(m, selection, method, lines, predicted);
     const PredictionCounters counters = pass.Run();
     if (method != PredictedMethod::Combined) {
         lines.WriteSingleFileOnly("");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "model/tournament_model.h"
 #include "report/report_lines.h"
@@ -33,8 +34,10 @@ double MethodKey(const TournamentModel& m, int player, double value);
 // Counts and (in single-file mode) writes the indirect and direct lists of the method. For the
 // four single methods the statistics block follows; the combined method's statistics are written
 // by the combined part, which also hands its counters to the batch.
+// `predicted`, when set, receives one flag per head-to-head comparison: predicted or not.
 PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
-                                             PredictedMethod method, ReportLines& lines);
+                                             PredictedMethod method, ReportLines& lines,
+                                             std::vector<bool>* predicted = nullptr);
 
 // The figures of a statistics block: "No predictions", or the head-to-head, direct and draw
 // percentages and the unresolved / no-result shares. The Predicted line goes to both modes when

@@ -138,7 +138,9 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     const std::string kindLine = KindLine(m, lineWidth);
     lines.WriteSingleFileOnly(kindLine);
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
-    if (swiss) {
+    // In all-files mode the four single methods write nothing and feed no total: only the single-file
+    // report makes them.
+    if (swiss && single) {
         for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,
                                        PredictedMethod::Kalveron, PredictedMethod::Progressive}) {
             WriteMethodPredictiveness(m, context.selection, method, lines);

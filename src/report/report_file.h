@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/tournament_model.h"
 #include "report/batch_totals.h"
@@ -15,6 +16,9 @@ struct ReportContext {
     const Selection& selection;
     bool SingleFileMode;
     Messages& messages;
+    // When set, the combined pass records for each head-to-head comparison, in order, whether
+    // it was predicted (the study pairs the methods' outcomes with these).
+    std::vector<bool>* combinedPredicted = nullptr;
 };
 
 enum class ReportStatus { Written, Failed };
