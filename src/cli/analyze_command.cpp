@@ -34,6 +34,7 @@ struct AnalyzeOptions {
     std::string settingsFile;
     unsigned jobs = 0;  // 0: one per core
     bool quiet = false;
+    std::string encoding;  // of the report: "windows-1252" or "utf-8"; empty: UTF-8 on a terminal
     // Whether these were given on the command line, where they take precedence over --settings.
     bool tiebreaksGiven = false;
     bool roundsToCutGiven = false;
@@ -116,6 +117,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         request.reportPath = options.output;
         request.reportLabel = options.output;
     }
+    request.reportUtf8 = options.encoding.empty() ? options.output == "-" && isatty(STDOUT_FILENO) == 1
+                                                  : options.encoding == "utf-8";
     request.commandLineMessages = true;
     const unsigned cores = std::thread::hardware_concurrency();
     request.jobs = options.jobs != 0 ? options.jobs : (cores != 0 ? cores : 1);
@@ -165,6 +168,12 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
                      "same for any number")
         ->check(CLI::Validator(CheckJobs, "", "jobs"))
         ->type_name("N");
+    command
+        ->add_option("--encoding", options->encoding,
+                     "Encoding of the report: windows-1252 with CR LF line ends (the default) or utf-8 "
+                     "with LF line ends (the default when -o - writes to a terminal)")
+        ->check(CLI::IsMember({"windows-1252", "utf-8"}))
+        ->type_name("NAME");
     command->add_flag("-q,--quiet", options->quiet, "No progress line on a terminal during an all-files run");
     command->add_option("PATH", options->file, "Crosstable file, or with --all-files the directory to walk")
         ->required();

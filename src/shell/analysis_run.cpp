@@ -255,7 +255,8 @@ namespace {
 // of the run itself.
 class ReportWriter : public ReportSink {
   public:
-    explicit ReportWriter(const AnalysisRequest& request) : stream_(request.reportStream) {
+    explicit ReportWriter(const AnalysisRequest& request)
+        : stream_(request.reportStream), utf8_(request.reportUtf8) {
         if (stream_ != nullptr) return;
         if (const int error = output_.Open(request.reportPath); error != 0)
             throw RunError{RunFailure::ReportNotWritten, request.reportPath, error};
@@ -264,8 +265,11 @@ class ReportWriter : public ReportSink {
     ReportWriter& operator=(const ReportWriter&) = delete;
     ~ReportWriter() override = default;
 
-    void Append(std::string_view text) override {
-        if (text.empty() || closed_) return;
+    void Append(std::string_view report) override {
+        if (report.empty() || closed_) return;
+        const std::string converted = utf8_ ? AsUtf8WithLf(report) : std::string();
+        const std::string_view text = utf8_ ? std::string_view(converted) : report;
+        if (text.empty()) return;
         int error = 0;
         if (stream_ != nullptr) {
             if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
@@ -279,6 +283,11 @@ class ReportWriter : public ReportSink {
     // errno of a failure, 0 when all went well.
     int Close() {
         if (closed_) return 0;
+        if (pendingCr_) {
+            pendingCr_ = false;
+            closing_ = true;
+            Append("\r");  // a CR that no LF followed stays as it was
+        }
         closed_ = true;
         if (stream_ == nullptr) return output_.Commit();
         errno = 0;
@@ -287,7 +296,27 @@ class ReportWriter : public ReportSink {
     }
 
   private:
+    // The Windows-1252 report text as UTF-8, CR LF as LF; a CR at the end of one piece waits for
+    // the next, which may start with its LF.
+    std::string AsUtf8WithLf(std::string_view text) {
+        std::string crlf;
+        if (pendingCr_) crlf += '\r';
+        crlf.append(text);
+        pendingCr_ = !crlf.empty() && crlf.back() == '\r' && !closing_;
+        if (pendingCr_) crlf.pop_back();
+        std::string lf;
+        lf.reserve(crlf.size());
+        for (size_t i = 0; i < crlf.size(); ++i) {
+            if (crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n') continue;
+            lf += crlf[i];
+        }
+        return Cp1252ToUtf8(lf);
+    }
+
     std::FILE* stream_ = nullptr;
+    bool utf8_ = false;
+    bool pendingCr_ = false;
+    bool closing_ = false;
     OutputFile output_;
     bool closed_ = false;
 };
