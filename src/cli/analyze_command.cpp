@@ -146,16 +146,17 @@ void AddAnalyzeCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<AnalyzeOptions>();
     CLI::App* command = app.add_subcommand(
         "analyze",
-        "Analyse one crosstable file, or with --all-files every *.txt file of a directory tree, and "
+        "Analyse one crosstable or TRF file, or with --all-files every *.txt, *.trf and *.trfx file of a "
+        "directory tree, and "
         "write the tiebreak report");
     AddAnalysisOptions(*command, options->analysis);
     command->add_option("-o,--output", options->output, "Report file (default TIEBREAK.TXT; '-' for stdout)")
         ->type_name("FILE");
-    command->add_flag(
-        "--all-files", options->allFiles,
-        "Analyse every eligible *.txt file of the tree below PATH (a directory, or a file whose "
-        "directory is walked) and end the report with the totals; needs at least one -t or a "
-        "selection from --settings");
+    command->add_flag("--all-files", options->allFiles,
+                      "Analyse every eligible *.txt, *.trf and *.trfx file of the tree below PATH (a "
+                      "directory, or a file whose "
+                      "directory is walked) and end the report with the totals; needs at least one -t or a "
+                      "selection from --settings");
     command
         ->add_option(
             "--settings", options->settingsFile,
