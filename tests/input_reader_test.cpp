@@ -155,6 +155,24 @@ TEST(TrfReading, TheCrosstableChecksRunOnTheTrfsModel) {
         << a.messages.shown[0];
 }
 
+TEST(TrfReading, TheNotesOfTheImportAndOfTheEncodingAreShown) {
+    // Rounds after XXR are not read, and say so; a character Windows-1252 lacks (C with caron)
+    // becomes '?', and says so.
+    std::string text = ReplaceOnce(Slurp(Fixture("trf/swiss5.trf")), "XXR 3", "XXR 2");
+    text = ReplaceOnce(text, "Cole, Ada",
+                       "Cole, \xC4\x8C"
+                       "da");
+    Analysis a;
+    a.options.RoundsToCutText = "0";
+    ASSERT_EQ(a.Read(text), ReadStatus::Read) << ::testing::PrintToString(a.messages.shown);
+    EXPECT_EQ(a.m().RoundCount, 2);
+    EXPECT_EQ(a.m().Score(StageAfter, 1), 1.5);
+    ASSERT_EQ(a.messages.shown.size(), 2u);
+    EXPECT_EQ(a.messages.shown[0], "The file is UTF-8: 1 character that Windows-1252 lacks became '?'");
+    EXPECT_NE(a.messages.shown[1].find("XXR"), std::string::npos) << a.messages.shown[1];
+    EXPECT_EQ(a.m().PlayerLine[3].find("Cole, ?da"), 3u) << a.m().PlayerLine[3];
+}
+
 TEST_F(ScratchDir, ATrfInATxtFileIsReadAsTrf) {
     Save(dir_ / "event.txt", Slurp(Fixture("trf/swiss5.trf")));
     Analysis a;
