@@ -1,5 +1,6 @@
-// Any bytes as one input file (decoded, then read as a TRF or a crosstable), the analysis with all 22 tiebreaks selected and the
-// file's report section. Sanitizers turn any memory or undefined-behaviour fault into a finding.
+// Any bytes as one input file (decoded, then read as a TRF or a crosstable), the analysis with all 22
+// tiebreaks selected and the file's report section. Sanitizers turn any memory or undefined-behaviour fault
+// into a finding.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "methods/method_workspace.h"
 #include "analysis/analysis.h"
+#include "methods/method_workspace.h"
 #include "model/tournament_model.h"
 #include "report/report_file.h"
 
