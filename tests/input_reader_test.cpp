@@ -173,6 +173,15 @@ TEST(TrfReading, TheNotesOfTheImportAndOfTheEncodingAreShown) {
     EXPECT_EQ(a.m().PlayerLine[3].find("Cole, ?da"), 3u) << a.m().PlayerLine[3];
 }
 
+TEST(TrfReading, ACrosstableWhoseTitleStartsWith001IsStillACrosstable) {
+    Analysis a;
+    EXPECT_EQ(a.Read(Slurp(Fixture("trf/title_001.txt"))), ReadStatus::StoppedByCheck);
+    EXPECT_EQ(a.m().PlayerCount, 3);
+    ASSERT_FALSE(a.messages.shown.empty());
+    EXPECT_EQ(a.messages.shown[0].rfind("Wrong result in round 1 between  3. Brandt, Anna", 0), 0u)
+        << a.messages.shown[0];
+}
+
 TEST_F(ScratchDir, ATrfInATxtFileIsReadAsTrf) {
     Save(dir_ / "event.txt", Slurp(Fixture("trf/swiss5.trf")));
     Analysis a;
