@@ -494,13 +494,6 @@ ReadResult Reader::Run(std::string_view text, bool truncated) {
     }
 }
 
-// Sets up the model for a new file: the settings of the call, then the clearing.
-void StartFile(TournamentModel& m, const ReadOptions& options) {
-    m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
-    m.UnplayedAverage = options.UnplayedAsAverage;
-    m.ClearForNextFile();
-}
-
 std::string SystemReason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
@@ -572,7 +565,7 @@ bool ReadBounded(int fd, off_t size, std::string& text, bool& truncated) {
 
 ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Messages& messages,
                               std::string_view text) {
-    StartFile(m, options);
+    StartInputFile(m, options);
     Reader reader(m, messages);
     const bool truncated = text.size() > MaxInputFileBytes;
     return reader.Run(text.substr(0, std::min(text.size(), MaxInputFileBytes)), truncated);
@@ -603,7 +596,7 @@ LoadedInput LoadInputFile(const std::string& directory, const std::string& fileN
 
 ReadResult ReadCrosstableLoaded(TournamentModel& m, const ReadOptions& options, Messages& messages,
                                 const LoadedInput& input, std::string_view text) {
-    StartFile(m, options);
+    StartInputFile(m, options);
     Reader reader(m, messages);
     if (!input.problem.empty()) return reader.OpenFailed(input.problem);
     return reader.Run(text, input.truncated);
@@ -613,6 +606,12 @@ ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Me
                               const std::string& directory, const std::string& fileName) {
     const LoadedInput input = LoadInputFile(directory, fileName);
     return ReadCrosstableLoaded(m, options, messages, input, input.bytes);
+}
+
+void StartInputFile(TournamentModel& m, const ReadOptions& options) {
+    m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
+    m.UnplayedAverage = options.UnplayedAsAverage;
+    m.ClearForNextFile();
 }
 
 ReadStatus CheckAndCountGames(TournamentModel& m, Messages& messages) {

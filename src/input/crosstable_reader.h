@@ -55,6 +55,10 @@ LoadedInput LoadInputFile(const std::string& directory, const std::string& fileN
 ReadResult ReadCrosstableLoaded(TournamentModel& m, const ReadOptions& options, Messages& messages,
                                 const LoadedInput& input, std::string_view text);
 
+// Sets up the model for a new file: the settings of the call, then the clearing of the previous
+// file's players.
+void StartInputFile(TournamentModel& m, const ReadOptions& options);
+
 // The checks of a Swiss file that a reader has filled (every opponent within the file, results
 // complementary, colours opposite; at most five wrong ones shown), then the counts of played and
 // unplayed games. StoppedByCheck when a check failed (nothing counted), else Read.

@@ -18,9 +18,7 @@ ReadResult ReadTrf(TournamentModel& m, const ReadOptions& options, Messages& mes
     TrfParseResult parsed = ParseTrf(text);
     if (parsed.error) {
         // Nothing of a half-read file may reach the analysis: the model starts afresh.
-        m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
-        m.UnplayedAverage = options.UnplayedAsAverage;
-        m.ClearForNextFile();
+        StartInputFile(m, options);
         messages.show(parsed.error->Message());
         return ReadResult{ReadStatus::ParseError, {}, {}};
     }
