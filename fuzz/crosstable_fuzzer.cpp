@@ -1,5 +1,6 @@
-// Any bytes as one crosstable file: the reader, the analysis with all 22 tiebreaks selected and the
-// file's report section. Sanitizers turn any memory or undefined-behaviour fault into a finding.
+// Any bytes as one input file (decoded, then read as a TRF or a crosstable), the analysis with all 22
+// tiebreaks selected and the file's report section. Sanitizers turn any memory or undefined-behaviour fault
+// into a finding.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

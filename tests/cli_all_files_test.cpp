@@ -139,6 +139,35 @@ TEST(CliAllFiles, AFileNamesTheDirectoryToWalkAndDashWritesToStdout) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "TIEBREAK.TXT"));
 }
 
+TEST(CliAllFiles, TrfFilesAreTakenAndReadByTheirContent) {
+    TempDir dir;
+    dir.write("tree/a.trf", Fixture("trf/swiss5.trf"));
+    dir.write("tree/b.TRFX", Fixture("trf/swiss5.trf"));
+    dir.write("tree/c.txt", Fixture("trf/swiss5.trf"));
+    dir.write("tree/0.txt", Fixture("trf/swiss5.txt"));
+    dir.write("tree/e.trf.bak", Fixture("trf/swiss5.trf"));
+    const CliRun run = Tiebreak(dir, "analyze --all-files tree -t 11 -o -");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count(run.out, "Analyzing input file: "), 4U);
+    EXPECT_NE(run.out.find("Analyzing input file: tree/a.trf\r\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Analyzing input file: tree/b.TRFX\r\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Total statistics for all 4 files:"), std::string::npos);
+    // Each TRF's section is the crosstable's (0.txt, the first), the line naming the file aside;
+    // the totals follow the last one.
+    std::vector<std::string> sections;
+    for (size_t at = run.out.find("Analyzing input file: "); at != std::string::npos;) {
+        const size_t body = run.out.find('\n', at) + 1;
+        at = run.out.find("Analyzing input file: ", body);
+        const size_t end = std::min(at, run.out.find("Total statistics for all"));
+        sections.push_back(run.out.substr(body, end - body));
+    }
+    ASSERT_EQ(sections.size(), 4U);
+    EXPECT_NE(sections[0].find("Predicted (0/1)"), std::string::npos);
+    EXPECT_EQ(sections[1], sections[0]);
+    EXPECT_EQ(sections[2], sections[0]);
+    EXPECT_EQ(sections[3].rfind(sections[0], 0), 0U) << sections[3];
+}
+
 TEST(CliAllFiles, TheReportIsNeverReadAsACrosstable) {
     TempDir dir;
     dir.write("r.txt", Example("club_colon.txt"));

@@ -252,4 +252,37 @@ TEST_F(AnalyzeCommandTest, TheRunThatFinishesLastLeavesItsReport) {
 }
 
 }  // namespace
+TEST_F(AnalyzeCommandTest, EncodingOfTheReport) {
+    // Avery's 2.5 points show as the half sign: 0xBD in Windows-1252, C2 BD in UTF-8.
+    const std::string input = "'" + Fixture("trf/swiss5.txt") + "'";
+    struct Case {
+        std::string options;
+        std::string half;
+        bool crlf;
+    };
+    for (const Case& c : {Case{"", "2\xBD ", true}, Case{"--encoding windows-1252", "2\xBD ", true},
+                          Case{"--encoding utf-8", "2\xC2\xBD ", false}}) {
+        SCOPED_TRACE(c.options);
+        const CliRun run = Tiebreak("analyze -o report.txt " + c.options + " " + input);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string report = ReadAll(dir_ / "report.txt");
+        EXPECT_NE(report.find("place :   1  " + c.half), std::string::npos);
+        EXPECT_EQ(report.find("\r\n") != std::string::npos, c.crlf);
+        EXPECT_EQ(report.find('\r') != std::string::npos, c.crlf);
+        const CliRun toPipe = Tiebreak("analyze -o - " + c.options + " " + input);
+        EXPECT_EQ(toPipe.out, report);
+    }
+    EXPECT_NE(Tiebreak("analyze -o report.txt --encoding latin-9 " + input).exitCode, 0);
+}
+
+TEST_F(AnalyzeCommandTest, StandardOutputOnATerminalIsUtf8) {
+    const std::string command = "cd '" + dir_.string() +
+                                "' && script -qec \"'" TIEBREAK_CLI "' analyze -o - '" +
+                                Fixture("trf/swiss5.txt") + "'\" /dev/null >terminal.bin";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = ReadAll(dir_ / "terminal.bin");
+    EXPECT_NE(shown.find("place :   1  2\xC2\xBD "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("2\xBD "), std::string::npos);
+}
+
 }  // namespace tiebreak::report_test

@@ -155,11 +155,12 @@ TEST(ShellAnalysisRun, TheDirectoryListHasAFixedNumberOfSlots) {
     }
 }
 
-TEST(ShellAnalysisRun, OnlyWritableOrdinaryTxtFilesOtherThanTheReportAreAnalysed) {
+TEST(ShellAnalysisRun, OnlyWritableOrdinaryTxtAndTrfFilesOtherThanTheReportAreAnalysed) {
     TempDir tree;
-    for (const char* name :
-         {"a.txt", "B.TXT", "R9.TXT", "c.Txt", "readonly.txt", "tiebreak.txt", "TIEBREAK.TXT", "TieBreak.Txt",
-          ".hidden.txt", "notes.doc", "txt", "x.txt.bak"}) {
+    for (const char* name : {"a.txt",        "B.TXT",        "R9.TXT",       "c.Txt",       "readonly.txt",
+                             "tiebreak.txt", "TIEBREAK.TXT", "TieBreak.Txt", ".hidden.txt", "notes.doc",
+                             "txt",          "x.txt.bak",    "e.trf",        "F.TRFX",      "g.Trf",
+                             "h.trf.bak",    "trf",          ".hidden.trf",  "i.trfx1",     "j.trx"}) {
         tree.write(name, "x");
     }
     MakeReadOnly(tree.path() / "readonly.txt");
@@ -178,7 +179,8 @@ TEST(ShellAnalysisRun, OnlyWritableOrdinaryTxtFilesOtherThanTheReportAreAnalysed
         EXPECT_EQ(file.directory, tree.str());
         names.push_back(file.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "R9.TXT", "a.txt", "c.Txt", "link.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "F.TRFX", "R9.TXT", "a.txt", "c.Txt", "e.trf",
+                                               "g.Trf", "link.txt"}));
     EXPECT_FALSE(plan.failureName.has_value());
 
     // Read-only is the owner's write bit, whoever runs the test.

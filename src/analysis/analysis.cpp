@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "analysis/standings.h"
-#include "input/crosstable_reader.h"
+#include "input/input_reader.h"
 #include "model/base_tiebreaks.h"
 
 namespace tiebreak {
@@ -72,15 +72,13 @@ ReadStatus ReadInputFile(const ReadContext& context, const std::string& director
 
 ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
                          const std::string& fileName, std::string& problem) {
-    ReadResult read =
-        ReadCrosstableFile(context.model, context.options, context.messages, directory, fileName);
+    ReadResult read = ReadInputPath(context.model, context.options, context.messages, directory, fileName);
     problem = std::move(read.problem);
     return AnalyseWhenRead(context, read);
 }
 
 ReadStatus ReadInputText(const ReadContext& context, std::string_view text) {
-    return AnalyseWhenRead(context,
-                           ReadCrosstableText(context.model, context.options, context.messages, text));
+    return AnalyseWhenRead(context, ReadInputBytes(context.model, context.options, context.messages, text));
 }
 
 }  // namespace tiebreak

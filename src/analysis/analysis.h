@@ -43,7 +43,8 @@ struct ReadContext {
     Messages& messages;
 };
 
-// Reads the crosstable directory + "/" + fileName and, when it was read, analyses it. Shows its
+// Reads the input file directory + "/" + fileName (a crosstable or a TRF, in Windows-1252, UTF-8
+// or UTF-16) and, when it was read, analyses it. Shows its
 // own messages and returns normally in every case.
 ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
                          const std::string& fileName);

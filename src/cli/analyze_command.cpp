@@ -34,6 +34,7 @@ struct AnalyzeOptions {
     std::string settingsFile;
     unsigned jobs = 0;  // 0: one per core
     bool quiet = false;
+    std::string encoding;  // of the report: "windows-1252" or "utf-8"; empty: UTF-8 on a terminal
     // Whether these were given on the command line, where they take precedence over --settings.
     bool tiebreaksGiven = false;
     bool roundsToCutGiven = false;
@@ -112,6 +113,8 @@ int RunAnalyze(const AnalyzeOptions& options, const Console& io) {
         request.reportPath = options.output;
         request.reportLabel = options.output;
     }
+    request.reportUtf8 = options.encoding.empty() ? options.output == "-" && isatty(STDOUT_FILENO) == 1
+                                                  : options.encoding == "utf-8";
     request.commandLineMessages = true;
     const unsigned cores = std::thread::hardware_concurrency();
     request.jobs = options.jobs != 0 ? options.jobs : (cores != 0 ? cores : 1);
@@ -139,16 +142,17 @@ void AddAnalyzeCommand(CLI::App& app, const Console& io, int& exitCode) {
     auto options = std::make_shared<AnalyzeOptions>();
     CLI::App* command = app.add_subcommand(
         "analyze",
-        "Analyse one crosstable file, or with --all-files every *.txt file of a directory tree, and "
+        "Analyse one crosstable or TRF file, or with --all-files every *.txt, *.trf and *.trfx file of a "
+        "directory tree, and "
         "write the tiebreak report");
     AddAnalysisOptions(*command, options->analysis);
     command->add_option("-o,--output", options->output, "Report file (default TIEBREAK.TXT; '-' for stdout)")
         ->type_name("FILE");
-    command->add_flag(
-        "--all-files", options->allFiles,
-        "Analyse every eligible *.txt file of the tree below PATH (a directory, or a file whose "
-        "directory is walked) and end the report with the totals; needs at least one -t or a "
-        "selection from --settings");
+    command->add_flag("--all-files", options->allFiles,
+                      "Analyse every eligible *.txt, *.trf and *.trfx file of the tree below PATH (a "
+                      "directory, or a file whose "
+                      "directory is walked) and end the report with the totals; needs at least one -t or a "
+                      "selection from --settings");
     command
         ->add_option(
             "--settings", options->settingsFile,
@@ -161,6 +165,12 @@ void AddAnalyzeCommand(CLI::App& app, const Console& io, int& exitCode) {
                      "same for any number")
         ->check(CLI::Validator(CheckJobs, "", "jobs"))
         ->type_name("N");
+    command
+        ->add_option("--encoding", options->encoding,
+                     "Encoding of the report: windows-1252 with CR LF line ends (the default) or utf-8 "
+                     "with LF line ends (the default when -o - writes to a terminal)")
+        ->check(CLI::IsMember({"windows-1252", "utf-8"}))
+        ->type_name("NAME");
     command->add_flag("-q,--quiet", options->quiet, "No progress line on a terminal during an all-files run");
     command->add_option("PATH", options->file, "Crosstable file, or with --all-files the directory to walk")
         ->required();

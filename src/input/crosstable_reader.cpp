@@ -65,6 +65,66 @@ std::string First30(const TournamentModel& m, int p) {
     return m.PlayerLine[static_cast<size_t>(p)].substr(0, 30);
 }
 
+// The number a message shows for player p: the file's start number where the file has them (TRF),
+// else the number in the model.
+int ShownNumber(const TournamentModel& m, int p) {
+    if (p < 1 || p > MaxPlayers) return p;
+    return m.StartNumber(p) > 0 ? m.StartNumber(p) : p;
+}
+
+// The checks of a Swiss file: opponents within the file, results complementary, colours opposite.
+// At most five wrong results and colours are shown.
+bool CheckFile(const TournamentModel& m, Messages& messages) {
+    const int n = m.PlayerCount;
+    const int rounds = m.RoundCount;
+    int shown = 0;
+    for (int p = 1; p <= n; ++p) {
+        for (int r = 1; r <= rounds; ++r) {
+            const int o = m.Opponent(r, p);
+            if (o > n) {
+                messages.show("Wrong opponent " + std::to_string(ShownNumber(m, o)) + " in round " +
+                              std::to_string(r) + " for " + First30(m, p));
+                return false;
+            }
+            if (o == 0 || o == p || shown >= 5) continue;
+            const int16_t mine = m.GameResult(r, p);
+            const int16_t theirs = m.GameResult(r, o);
+            if ((mine == ResultLoss && theirs != ResultWin) || (mine == ResultDraw && theirs != ResultDraw) ||
+                (mine == ResultWin && theirs != ResultLoss)) {
+                messages.show("Wrong result in round " + std::to_string(r) + " between " + First30(m, p) +
+                              " and \r\n" + First30(m, o));
+                ++shown;
+            }
+        }
+    }
+    if (shown < 5) {
+        for (int p = 1; p <= n; ++p) {
+            for (int r = 1; r <= rounds; ++r) {
+                const int o = m.Opponent(r, p);
+                if (o == 0 || o == p || m.GameColor(r, p) == ColorNone || shown >= 5) continue;
+                if (m.GameColor(r, p) == ColorBlack && m.GameColor(r, o) != ColorWhite) {
+                    messages.show("Wrong color in round " + std::to_string(r) + " between " + First30(m, p) +
+                                  " and \r\n" + First30(m, o));
+                    ++shown;
+                }
+            }
+        }
+    }
+    return shown == 0;
+}
+
+void CountGames(TournamentModel& m) {
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            if (m.Opponent(r, p) == p) {
+                ++m.UnplayedGameCount;
+            } else {
+                ++m.PlayedGameCount;
+            }
+        }
+    }
+}
+
 // Points of one stored result: Score, and AdjustedScore under the average rule.
 struct Points {
     double score;
@@ -110,9 +170,7 @@ class Reader {
     int64_t PendingOpponent() const { return hasPending_ ? pending_ : 0; }
     void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed, bool roundRobinCell);
     void EndOfPlayerLine();
-    bool CheckFile();
     void CompletePlayerOneBefore();
-    void CountGames();
     ReadResult Finish(ReadStatus status);
     ReadResult ParseError();
 
@@ -390,45 +448,6 @@ void Reader::EndOfPlayerLine() {
     if (m_.PlayerCount == 1) firstLineCount_ = g_;
 }
 
-bool Reader::CheckFile() {
-    const int n = m_.PlayerCount;
-    const int rounds = m_.RoundCount;
-    int shown = 0;
-    for (int p = 1; p <= n; ++p) {
-        for (int r = 1; r <= rounds; ++r) {
-            const int o = m_.Opponent(r, p);
-            if (o > n) {
-                messages_.show("Wrong opponent " + std::to_string(o) + " in round " + std::to_string(r) +
-                               " for " + First30(m_, p));
-                return false;
-            }
-            if (o == 0 || o == p || shown >= 5) continue;
-            const int16_t mine = m_.GameResult(r, p);
-            const int16_t theirs = m_.GameResult(r, o);
-            if ((mine == ResultLoss && theirs != ResultWin) || (mine == ResultDraw && theirs != ResultDraw) ||
-                (mine == ResultWin && theirs != ResultLoss)) {
-                messages_.show("Wrong result in round " + std::to_string(r) + " between " + First30(m_, p) +
-                               " and \r\n" + First30(m_, o));
-                ++shown;
-            }
-        }
-    }
-    if (shown < 5) {
-        for (int p = 1; p <= n; ++p) {
-            for (int r = 1; r <= rounds; ++r) {
-                const int o = m_.Opponent(r, p);
-                if (o == 0 || o == p || m_.GameColor(r, p) == ColorNone || shown >= 5) continue;
-                if (m_.GameColor(r, p) == ColorBlack && m_.GameColor(r, o) != ColorWhite) {
-                    messages_.show("Wrong color in round " + std::to_string(r) + " between " +
-                                   First30(m_, p) + " and \r\n" + First30(m_, o));
-                    ++shown;
-                }
-            }
-        }
-    }
-    return shown == 0;
-}
-
 void Reader::CompletePlayerOneBefore() {
     for (int r = 1; r <= MaxRounds && m_.RoundCount - m_.RoundsToCut >= r; ++r) {
         const int16_t result = m_.GameResult(r, 1);
@@ -436,18 +455,6 @@ void Reader::CompletePlayerOneBefore() {
         const Points points = PointsOf(result, m_.Opponent(r, 1) == 1, false, m_.UnplayedAverage);
         m_.Score(StageBefore, 1) += points.score;
         m_.AdjustedScore(StageBefore, 1) += points.adjusted;
-    }
-}
-
-void Reader::CountGames() {
-    for (int p = 1; p <= m_.PlayerCount; ++p) {
-        for (int r = 1; r <= m_.RoundCount; ++r) {
-            if (m_.Opponent(r, p) == p) {
-                ++m_.UnplayedGameCount;
-            } else {
-                ++m_.PlayedGameCount;
-            }
-        }
     }
 }
 
@@ -478,20 +485,13 @@ ReadResult Reader::Run(std::string_view text, bool truncated) {
         }
         m_.RoundCount =
             static_cast<int16_t>(std::nearbyint(static_cast<double>(resultTotal_) / m_.PlayerCount));
-        if (m_.IsRoundRobin == FlagFalse && !CheckFile()) return Finish(ReadStatus::StoppedByCheck);
+        const ReadStatus checked = CheckAndCountGames(m_, messages_);
+        if (checked != ReadStatus::Read) return Finish(checked);
         CompletePlayerOneBefore();
-        CountGames();
         return Finish(ReadStatus::Read);
     } catch (const RunTimeError&) {
         return ParseError();
     }
-}
-
-// Sets up the model for a new file: the settings of the call, then the clearing.
-void StartFile(TournamentModel& m, const ReadOptions& options) {
-    m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
-    m.UnplayedAverage = options.UnplayedAsAverage;
-    m.ClearForNextFile();
 }
 
 std::string SystemReason(int error) {
@@ -565,42 +565,59 @@ bool ReadBounded(int fd, off_t size, std::string& text, bool& truncated) {
 
 ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Messages& messages,
                               std::string_view text) {
-    StartFile(m, options);
+    StartInputFile(m, options);
     Reader reader(m, messages);
     const bool truncated = text.size() > MaxInputFileBytes;
     return reader.Run(text.substr(0, std::min(text.size(), MaxInputFileBytes)), truncated);
 }
 
-ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Messages& messages,
-                              const std::string& directory, const std::string& fileName) {
-    StartFile(m, options);
-    Reader reader(m, messages);
+LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName) {
+    LoadedInput input;
     const std::string path = directory + "/" + fileName;
+    auto failed = [&input](std::string problem) {
+        input.bytes.clear();
+        input.problem = std::move(problem);
+        return std::move(input);
+    };
     // The type is checked before opening, and opening never waits (a FIFO without a writer would
     // block an ordinary open); the open file is checked again in case the name changed meanwhile.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return reader.OpenFailed(KindOfFile(info.st_mode));
-    }
+    if (::stat(path.c_str(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));
+    if (!S_ISREG(info.st_mode)) return failed(KindOfFile(info.st_mode));
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) {
-        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
+    if (file.get() < 0) return failed("cannot be opened: " + SystemReason(errno));
+    if (::fstat(file.get(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));
+    if (!S_ISREG(info.st_mode)) return failed(KindOfFile(info.st_mode));
+    if (!ReadBounded(file.get(), info.st_size, input.bytes, input.truncated)) {
+        return failed("cannot be read: " + SystemReason(errno));
     }
-    if (::fstat(file.get(), &info) != 0) {
-        return reader.OpenFailed("cannot be opened: " + SystemReason(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return reader.OpenFailed(KindOfFile(info.st_mode));
-    }
-    std::string text;
-    bool truncated = false;
-    if (!ReadBounded(file.get(), info.st_size, text, truncated)) {
-        return reader.OpenFailed("cannot be read: " + SystemReason(errno));
-    }
-    return reader.Run(text, truncated);
+    return input;
+}
+
+ReadResult ReadCrosstableLoaded(TournamentModel& m, const ReadOptions& options, Messages& messages,
+                                const LoadedInput& input, std::string_view text) {
+    StartInputFile(m, options);
+    Reader reader(m, messages);
+    if (!input.problem.empty()) return reader.OpenFailed(input.problem);
+    return reader.Run(text, input.truncated);
+}
+
+ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Messages& messages,
+                              const std::string& directory, const std::string& fileName) {
+    const LoadedInput input = LoadInputFile(directory, fileName);
+    return ReadCrosstableLoaded(m, options, messages, input, input.bytes);
+}
+
+void StartInputFile(TournamentModel& m, const ReadOptions& options) {
+    m.RoundsToCut = RoundsToCutFromText(options.RoundsToCutText);
+    m.UnplayedAverage = options.UnplayedAsAverage;
+    m.ClearForNextFile();
+}
+
+ReadStatus CheckAndCountGames(TournamentModel& m, Messages& messages) {
+    if (m.IsRoundRobin == FlagFalse && !CheckFile(m, messages)) return ReadStatus::StoppedByCheck;
+    CountGames(m);
+    return ReadStatus::Read;
 }
 
 int16_t RoundsToCutFromText(std::string_view text) {

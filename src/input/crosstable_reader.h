@@ -40,6 +40,30 @@ ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Me
 ReadResult ReadCrosstableFile(TournamentModel& m, const ReadOptions& options, Messages& messages,
                               const std::string& directory, const std::string& fileName);
 
+// The bytes of one input file, within MaxInputFileBytes.
+struct LoadedInput {
+    std::string bytes;
+    bool truncated = false;  // the file goes on beyond `bytes`
+    std::string problem;     // why the file could not be opened or read (as ReadResult::problem)
+};
+
+// Loads directory + "/" + fileName under the same rules as ReadCrosstableFile.
+LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName);
+
+// Reads `text`, the loaded input's bytes as the reader should see them (in Windows-1252), as
+// ReadCrosstableFile would; an input that could not be loaded is the parse error without a line.
+ReadResult ReadCrosstableLoaded(TournamentModel& m, const ReadOptions& options, Messages& messages,
+                                const LoadedInput& input, std::string_view text);
+
+// Sets up the model for a new file: the settings of the call, then the clearing of the previous
+// file's players.
+void StartInputFile(TournamentModel& m, const ReadOptions& options);
+
+// The checks of a Swiss file that a reader has filled (every opponent within the file, results
+// complementary, colours opposite; at most five wrong ones shown), then the counts of played and
+// unplayed games. StoppedByCheck when a check failed (nothing counted), else Read.
+ReadStatus CheckAndCountGames(TournamentModel& m, Messages& messages);
+
 // RoundsToCut from the text of the rounds-to-cut box: 2 unless the text is a number (optional
 // blanks, sign, digits with an optional decimal part, blanks); halves round to even; held
 // within 0..100.

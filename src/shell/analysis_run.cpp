@@ -239,7 +239,7 @@ RunResult RunAnalysis(AnalysisSession& session, const AnalysisRequest& request, 
 
     std::optional<ReportOutput> report;
     try {
-        report.emplace(request.reportPath, request.reportStream);
+        report.emplace(request.reportPath, request.reportStream, request.reportUtf8);
     } catch (const RunError& error) {
         return fail(error);
     }

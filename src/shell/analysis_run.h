@@ -60,6 +60,9 @@ struct AnalysisRequest {
     // When set, the report goes to this open stream instead (the command line's stdout): it is
     // neither deleted, created nor closed, and showReport is given an empty path.
     std::ostream* reportStream = nullptr;
+    // The report in UTF-8 with LF line ends instead of Windows-1252 with CR LF (for terminals and
+    // tools of today; stored reports and spreadsheets rely on the default).
+    bool reportUtf8 = false;
     Selection selection;
     ReadOptions options;
     unsigned jobs = 1;  // worker threads of a batch (at most MaxJobs); 1 analyses on the calling thread

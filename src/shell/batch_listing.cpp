@@ -13,14 +13,20 @@ bool IsHidden(const std::string& name) {
     return !name.empty() && name.front() == '.';
 }
 
-bool HasTxtExtension(const std::string& name) {
-    return name.size() >= 4 &&
-           EqualsIgnoringAsciiCase(std::string_view(name).substr(name.size() - 4), ".TXT");
+bool HasExtension(const std::string& name, std::string_view extension) {
+    return name.size() > extension.size() &&
+           EqualsIgnoringAsciiCase(std::string_view(name).substr(name.size() - extension.size()), extension);
+}
+
+// Crosstables are text files; a FIDE TRF keeps its own extensions (what a file holds is decided
+// by its content, not by its name).
+bool HasInputExtension(const std::string& name) {
+    return HasExtension(name, ".TXT") || HasExtension(name, ".TRF") || HasExtension(name, ".TRFX");
 }
 
 // The attribute test of a listed entry; `attributes` receives what the file system said.
 bool IsAnalysedEntry(const std::string& directory, const std::string& name, FileAttributes& attributes) {
-    if (IsHidden(name) || !HasTxtExtension(name) || EqualsIgnoringAsciiCase(name, ReportFileName))
+    if (IsHidden(name) || !HasInputExtension(name) || EqualsIgnoringAsciiCase(name, ReportFileName))
         return false;
     attributes = GetFileAttributes(JoinPath(directory, name));
     return attributes.isOrdinaryFile && !attributes.readOnly;

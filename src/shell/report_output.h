@@ -16,7 +16,8 @@ namespace tiebreak {
 class ReportOutput : public ReportSink {
   public:
     // The report goes to `stream` when it is set (never closed here), to the file `path` otherwise.
-    ReportOutput(const std::string& path, std::ostream* stream);
+    // `utf8`: the Windows-1252 report text is written as UTF-8 with LF line ends.
+    ReportOutput(const std::string& path, std::ostream* stream, bool utf8 = false);
     ReportOutput(const ReportOutput&) = delete;
     ReportOutput& operator=(const ReportOutput&) = delete;
     ~ReportOutput() override = default;
@@ -28,7 +29,12 @@ class ReportOutput : public ReportSink {
     int Close();
 
   private:
+    void write(std::string_view text);
+    std::string asUtf8WithLf(std::string_view text);
+
     std::ostream* stream_ = nullptr;
+    bool utf8_ = false;
+    bool pendingCr_ = false;  // a CR at the end of one piece waits for the LF the next may start with
     OutputFile output_;
     bool closed_ = false;
 };
