@@ -1,5 +1,7 @@
 #include "cli/cli_support.h"
 
+#include <algorithm>
+
 #include "methods/registry.h"
 #include "platform/text_encoding.h"
 
@@ -79,6 +81,55 @@ std::string PlayerNameOf(std::string_view line) {
         i = end + 1;
     }
     return name;
+}
+
+namespace {
+
+size_t DisplayWidth(const std::string& utf8) {
+    return static_cast<size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string CsvField(const std::string& field) {
+    if (field.find_first_of(",\"\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+void PrintTextTable(std::ostream& out, const TextTable& table, size_t leftColumn) {
+    if (table.empty()) return;
+    std::vector<size_t> width(table.front().size(), 0);
+    for (const auto& row : table) {
+        for (size_t c = 0; c < row.size() && c < width.size(); ++c)
+            width[c] = std::max(width[c], DisplayWidth(row[c]));
+    }
+    for (const auto& row : table) {
+        std::string line;
+        for (size_t c = 0; c < row.size() && c < width.size(); ++c) {
+            const std::string pad(width[c] - DisplayWidth(row[c]), ' ');
+            if (c > 0) line += "  ";
+            line += c == leftColumn ? row[c] + pad : pad + row[c];
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << '\n';
+    }
+}
+
+void PrintCsvTable(std::ostream& out, const TextTable& table) {
+    for (const auto& row : table) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) line += ',';
+            line += CsvField(row[c]);
+        }
+        out << line << '\n';
+    }
 }
 
 }  // namespace tiebreak::cli

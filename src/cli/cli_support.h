@@ -54,4 +54,14 @@ Selection SelectionFromNames(const std::vector<std::string>& names);
 // its dot or bracket, the words up to two blanks or up to the rating or the results.
 std::string PlayerNameOf(std::string_view line);
 
+// Rows of cells, the first row the header.
+using TextTable = std::vector<std::vector<std::string>>;
+
+// Columns two blanks apart, each as wide as its widest UTF-8 cell: the column `leftColumn` (the
+// names) aligned left, the others right; no blanks at the end of a line.
+void PrintTextTable(std::ostream& out, const TextTable& table, size_t leftColumn);
+
+// Comma-separated, a cell quoted when it holds a comma, a quote or a line end.
+void PrintCsvTable(std::ostream& out, const TextTable& table);
+
 }  // namespace tiebreak::cli

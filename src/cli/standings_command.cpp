@@ -121,7 +121,7 @@ int PlayerOfStartNumber(const TournamentModel& m, int number) {
     return 0;
 }
 
-using Table = std::vector<std::vector<std::string>>;
+using Table = TextTable;
 
 // Rank, start number, name, rating, points and one column per tiebreak; specs[0] is the points.
 Table BuildTable(const TournamentModel& m, const LoadedFile& file, const FideResult& result) {
@@ -139,45 +139,6 @@ Table BuildTable(const TournamentModel& m, const LoadedFile& file, const FideRes
         table.push_back(std::move(row));
     }
     return table;
-}
-
-size_t DisplayWidth(const std::string& utf8) {
-    return static_cast<size_t>(std::count_if(
-        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-void PrintText(const Table& table, std::ostream& out) {
-    std::vector<size_t> width(table.front().size(), 0);
-    for (const auto& row : table) {
-        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], DisplayWidth(row[c]));
-    }
-    for (const auto& row : table) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            const std::string pad(width[c] - DisplayWidth(row[c]), ' ');
-            if (c > 0) line += "  ";
-            line += c == 2 ? row[c] + pad : pad + row[c];  // names left, numbers right
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out << line << '\n';
-    }
-}
-
-std::string CsvField(const std::string& field) {
-    if (field.find_first_of(",\"\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-void PrintCsv(const Table& table, std::ostream& out) {
-    for (const auto& row : table) {
-        for (size_t c = 0; c < row.size(); ++c) out << (c > 0 ? "," : "") << CsvField(row[c]);
-        out << '\n';
-    }
 }
 
 std::string JsonString(const std::string& text) {
@@ -268,11 +229,11 @@ int RunStandings(const StandingsRequest& request, std::ostream& out, std::ostrea
     }
     const Table table = BuildTable(*model, *file, result);
     if (request.format == "csv") {
-        PrintCsv(table, out);
+        PrintCsvTable(out, table);
     } else if (request.format == "json") {
         PrintJson(table, result.rules == FideRules::Rules2024 ? "2024" : "2026", out);
     } else {
-        PrintText(table, out);
+        PrintTextTable(out, table, 2);
     }
     return ExitOk;
 }

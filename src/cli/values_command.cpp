@@ -59,7 +59,7 @@ std::vector<int> PositionsOf(const TournamentModel& m, int s, int list) {
     return position;
 }
 
-using Table = std::vector<std::vector<std::string>>;
+using Table = TextTable;
 
 Table BuildTable(const TournamentModel& m, const Selection& selection) {
     const std::vector<int> ids = ComputedIds(selection);
@@ -114,48 +114,6 @@ Table BuildTable(const TournamentModel& m, const Selection& selection) {
         table.push_back(std::move(row));
     }
     return table;
-}
-
-size_t DisplayWidth(const std::string& utf8) {
-    return static_cast<size_t>(std::count_if(
-        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-void PrintText(std::ostream& out, const Table& table) {
-    std::vector<size_t> width(table.front().size(), 0);
-    for (const auto& row : table) {
-        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], DisplayWidth(row[c]));
-    }
-    for (const auto& row : table) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            const std::string pad(width[c] - DisplayWidth(row[c]), ' ');
-            if (c > 0) line += "  ";
-            line += c == 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
-        }
-        out << TrimEnd(line) << '\n';
-    }
-}
-
-std::string CsvField(const std::string& field) {
-    if (field.find_first_of(",\"\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-void PrintCsv(std::ostream& out, const Table& table) {
-    for (const auto& row : table) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            if (c > 0) line += ',';
-            line += CsvField(row[c]);
-        }
-        out << line << '\n';
-    }
 }
 
 std::string JsonString(const std::string& utf8) {
@@ -268,9 +226,9 @@ int RunValues(const ValuesOptions& options, const Console& io) {
     }
     const Table table = BuildTable(*model, selection);
     if (options.format == "csv") {
-        PrintCsv(io.out, table);
+        PrintCsvTable(io.out, table);
     } else {
-        PrintText(io.out, table);
+        PrintTextTable(io.out, table, 1);
     }
     return ExitOk;
 }

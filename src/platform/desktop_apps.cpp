@@ -7,15 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/text_util.h"
+
 namespace tiebreak {
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+std::string TrimWhitespace(std::string_view text) {
+    return std::string(tiebreak::Trim(text, " \t\r\n"));
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
@@ -33,7 +32,7 @@ std::vector<std::string> SplitList(const std::string& text, char separator) {
     std::stringstream stream(text);
     std::string part;
     while (std::getline(stream, part, separator)) {
-        part = Trim(part);
+        part = TrimWhitespace(part);
         if (!part.empty()) parts.push_back(part);
     }
     return parts;
@@ -47,14 +46,15 @@ std::vector<std::string> GroupIds(const std::string& text, const std::string& gr
     bool inGroup = false;
     std::vector<std::string> ids;
     while (std::getline(stream, line)) {
-        line = Trim(line);
+        line = TrimWhitespace(line);
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
             inGroup = line == "[" + group + "]";
             continue;
         }
         const auto equals = line.find('=');
-        if (!inGroup || equals == std::string::npos || Trim(line.substr(0, equals)) != mimeType) continue;
+        if (!inGroup || equals == std::string::npos || TrimWhitespace(line.substr(0, equals)) != mimeType)
+            continue;
         for (std::string& id : SplitList(line.substr(equals + 1), ';')) ids.push_back(std::move(id));
     }
     return ids;

@@ -2,15 +2,14 @@
 
 #include <sstream>
 
+#include "model/text_util.h"
+
 namespace tiebreak {
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+std::string TrimWhitespace(std::string_view text) {
+    return std::string(tiebreak::Trim(text, " \t\r\n"));
 }
 
 bool IsSeparator(char c) {
@@ -188,7 +187,7 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view fileText, std::st
     DesktopEntry entry;
     entry.location = std::move(location);
     while (std::getline(stream, line)) {
-        line = Trim(line);
+        line = TrimWhitespace(line);
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
             inEntry = line == "[Desktop Entry]";
@@ -198,8 +197,8 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view fileText, std::st
         const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
         // Localised keys (Name[de]) are not ours: the untranslated value is used.
-        const std::string key = Trim(std::string_view(line).substr(0, equals));
-        const std::string value = Trim(std::string_view(line).substr(equals + 1));
+        const std::string key = TrimWhitespace(std::string_view(line).substr(0, equals));
+        const std::string value = TrimWhitespace(std::string_view(line).substr(equals + 1));
         if (key == "Exec") {
             entry.exec = UnescapeStringValue(value);
             hasExec = true;
