@@ -300,11 +300,14 @@ struct JsonValue {
     int64_t integer = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // An object's members, names and values side by side (a pair holding the type being defined
+    // is not allowed by every standard library).
+    std::vector<std::string> memberNames;
+    std::vector<JsonValue> memberValues;
 
     const JsonValue& At(std::string_view name) const {
-        for (const auto& [key, value] : members) {
-            if (key == name) return value;
+        for (size_t i = 0; i < memberNames.size(); ++i) {
+            if (memberNames[i] == name) return memberValues[i];
         }
         throw std::runtime_error("missing \"" + std::string(name) + "\"");
     }
@@ -365,7 +368,8 @@ class JsonReader {
                 Blanks();
                 std::string key = String();
                 Expect(':');
-                value.members.emplace_back(std::move(key), Value(depth + 1));
+                value.memberValues.push_back(Value(depth + 1));
+                value.memberNames.push_back(std::move(key));
             } while (Take(','));
             Expect('}');
         } else if (c == '[') {
