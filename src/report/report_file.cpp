@@ -157,14 +157,18 @@ ReportResult WriteReportSection(const ReportContext& context, const std::string&
                                 const std::string& fileName, ReportLines& lines) {
     ReportResult result;
     try {
-        result.counters = WriteSection(context, directory, fileName, lines);
+        const BatchCounters counters = WriteSection(context, directory, fileName, lines);
         lines.HandOn();
+        result.counters = counters;
     } catch (const std::exception&) {
         // RunTimeError from an explicit check, or any other failure while the section is built.
+        // A failed section adds nothing to the totals: said here in so many words, because a
+        // ThreadSanitizer build was seen to return other counters from this path.
         lines.DropUnfinishedLine();
         context.messages.show(kReportFailure);
         lines.HandOn();
         result.status = ReportStatus::Failed;
+        result.counters = BatchCounters{};
     }
     return result;
 }
