@@ -182,7 +182,7 @@ def run_program(program, path, specs):
     out = subprocess.run([program, "standings", "--format", "csv", path, "-t"] + specs, capture_output=True,
                          text=True, check=True).stdout
     rows = {}
-    # rank, start-number, name, rating, points, then one column per spec.
+    # rank, start-number, name, rating, points, then one column per tiebreak.
     for cells in list(csv.reader(io.StringIO(out)))[1:]:
         if len(cells) > 5 and cells[1].isdigit():
             rows[int(cells[1])] = [parse_value(c) for c in cells[5:]]
@@ -243,20 +243,20 @@ def main():
                 else:
                     mine = run_driver(args.driver, path, specs)
                 for p, values in ref.items():
-                    for k, spec in enumerate(specs):
+                    for k, tiebreakSpec in enumerate(specs):
                         compared += 1
                         a = values[k] if k < len(values) else None
                         b = mine.get(p, [None] * len(specs))[k]
                         if a != b:
-                            differ[spec] = differ.get(spec, 0) + 1
-                            examples.setdefault(spec, (path, p, a, b))
+                            differ[tiebreakSpec] = differ.get(tiebreakSpec, 0) + 1
+                            examples.setdefault(tiebreakSpec, (path, p, a, b))
     print("files %d, values compared %d, differing %d" % (files, compared, sum(differ.values())))
     if reference_failed:
         print("  the reference failed on %d files, first %s" % (len(reference_failed), reference_failed[0]))
-    for spec in sorted(differ):
-        if differ[spec]:
-            path, p, a, b = examples[spec]
-            print("  %-10s %5d differ; first: %s player %d reference %s driver %s" % (spec, differ[spec], path, p, a, b))
+    for tiebreakSpec in sorted(differ):
+        if differ[tiebreakSpec]:
+            path, p, a, b = examples[tiebreakSpec]
+            print("  %-10s %5d differ; first: %s player %d reference %s driver %s" % (tiebreakSpec, differ[tiebreakSpec], path, p, a, b))
     return 0 if sum(differ.values()) == 0 else 1
 
 

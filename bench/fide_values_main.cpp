@@ -50,11 +50,11 @@ int main(int argc, char** argv) {
         } else if (arg == "-t") {
             while (i + 1 < argc && argv[i + 1][0] != '-') {
                 const FideSpecResult parsed = ParseFideSpec(argv[++i]);
-                if (!parsed.spec) {
+                if (!parsed.tiebreakSpec) {
                     std::cerr << parsed.error << "\n";
                     return 2;
                 }
-                specs.push_back(*parsed.spec);
+                specs.push_back(*parsed.tiebreakSpec);
             }
         } else {
             file = arg;

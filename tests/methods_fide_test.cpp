@@ -69,18 +69,18 @@ class FideModel {
     std::unique_ptr<TournamentModel> m_;
 };
 
-FideSpec Spec(const std::string& text) {
+FideSpec ParsedTiebreak(const std::string& text) {
     const FideSpecResult parsed = ParseFideSpec(text);
-    EXPECT_TRUE(parsed.spec.has_value()) << text << ": " << parsed.error;
-    return parsed.spec.value_or(FideSpec{});
+    EXPECT_TRUE(parsed.tiebreakSpec.has_value()) << text << ": " << parsed.error;
+    return parsed.tiebreakSpec.value_or(FideSpec{});
 }
 
-std::vector<std::string> Values(TournamentModel& m, FideRules rules, const std::string& spec,
+std::vector<std::string> Values(TournamentModel& m, FideRules rules, const std::string& tiebreakSpec,
                                 std::optional<bool> roundRobin = std::nullopt) {
     FideOptions options;
     options.rules = rules;
     options.roundRobin = roundRobin;
-    const FideSpec s = Spec(spec);
+    const FideSpec s = ParsedTiebreak(tiebreakSpec);
     const FideResult result = ComputeFide(m, options, {s});
     std::vector<std::string> out;
     for (int p = 1; p <= m.PlayerCount; ++p)
@@ -115,7 +115,7 @@ std::unique_ptr<FideModel> SwissEvent() {
 
 struct HandCase {
     const char* name;
-    const char* spec;
+    const char* tiebreakSpec;
     FideRules rules;
     std::vector<std::string> values;  // players 1..6
 };
@@ -125,7 +125,7 @@ class SwissHandWorked : public ::testing::TestWithParam<HandCase> {};
 TEST_P(SwissHandWorked, GivesTheHandWorkedValues) {
     const HandCase& c = GetParam();
     auto t = SwissEvent();
-    EXPECT_EQ(Values(t->m(), c.rules, c.spec), c.values);
+    EXPECT_EQ(Values(t->m(), c.rules, c.tiebreakSpec), c.values);
 }
 
 constexpr FideRules R24 = FideRules::Rules2024;
@@ -196,7 +196,7 @@ TEST(FideExplain, ShowsTheDummyCapAndTheCutRound) {
     auto t = SwissEvent();
     FideOptions options;
     options.rules = FideRules::Rules2026;
-    const FideResult result = ComputeFide(t->m(), options, {Spec("BH/C1")}, 1);
+    const FideResult result = ComputeFide(t->m(), options, {ParsedTiebreak("BH/C1")}, 1);
     const std::vector<std::string> lines = FideExplanationText(result, 1);
     const std::vector<std::string> expected = {
         "Player 1, rules 2026, Swiss",
@@ -214,13 +214,13 @@ TEST(FideExplain, ShowsTheForfeitersAdjustedScoreAsCap) {
     auto t = SwissEvent();
     FideOptions options;
     options.rules = FideRules::Rules2026;
-    const FideResult capped = ComputeFide(t->m(), options, {Spec("BH")}, 3);
+    const FideResult capped = ComputeFide(t->m(), options, {ParsedTiebreak("BH")}, 3);
     ASSERT_EQ(capped.explanation.size(), 1u);
     ASSERT_EQ(capped.explanation[0].rounds.size(), 3u);
     EXPECT_EQ(capped.explanation[0].rounds[0].basis, "dummy: capped at the opponent's adjusted score 1.0");
     EXPECT_EQ(capped.explanation[0].rounds[0].value, Rational(1));
     options.rules = FideRules::Rules2024;
-    const FideResult own = ComputeFide(t->m(), options, {Spec("BH")}, 3);
+    const FideResult own = ComputeFide(t->m(), options, {ParsedTiebreak("BH")}, 3);
     EXPECT_EQ(own.explanation[0].rounds[0].basis, "dummy: own score 2.0");
     EXPECT_EQ(own.explanation[0].rounds[0].value, Rational(2));
 }
@@ -233,14 +233,14 @@ TEST(FideStandings, RanksByPointsThenTheTiebreaksKeepingTies) {
     const FideResult points = ComputeFide(t->m(), options, {});
     EXPECT_EQ(points.rank, (std::vector<int>{0, 1, 2, 2, 4, 5, 6}));
     // BH 2026 separates them (4.0 against 3.5); under 2024 they stay tied on 4.0 and 4.5 puts 3 first.
-    const FideResult bh26 = ComputeFide(t->m(), options, {Spec("BH")});
+    const FideResult bh26 = ComputeFide(t->m(), options, {ParsedTiebreak("BH")});
     EXPECT_EQ(bh26.rank, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     options.rules = FideRules::Rules2024;
-    const FideResult bh24 = ComputeFide(t->m(), options, {Spec("BH")});
+    const FideResult bh24 = ComputeFide(t->m(), options, {ParsedTiebreak("BH")});
     EXPECT_EQ(bh24.rank, (std::vector<int>{0, 1, 3, 2, 4, 5, 6}));
     EXPECT_EQ(FideStandingsOrder(bh24), (std::vector<int>{1, 3, 2, 4, 5, 6}));
     // A tiebreak that does not separate keeps the tie.
-    const FideResult won = ComputeFide(t->m(), options, {Spec("WON")});
+    const FideResult won = ComputeFide(t->m(), options, {ParsedTiebreak("WON")});
     EXPECT_EQ(won.rank, (std::vector<int>{0, 1, 2, 2, 4, 5, 6}));
 }
 
@@ -282,7 +282,7 @@ std::unique_ptr<FideModel> RoundRobin() {
 
 struct RoundRobinCase {
     const char* name;
-    const char* spec;
+    const char* tiebreakSpec;
     std::optional<bool> roundRobin;
     std::vector<std::string> values;
 };
@@ -292,7 +292,7 @@ class RoundRobinHandWorked : public ::testing::TestWithParam<RoundRobinCase> {};
 TEST_P(RoundRobinHandWorked, GivesTheHandWorkedValues) {
     const RoundRobinCase& c = GetParam();
     auto t = RoundRobin();
-    EXPECT_EQ(Values(t->m(), R26, c.spec, c.roundRobin), c.values);
+    EXPECT_EQ(Values(t->m(), R26, c.tiebreakSpec, c.roundRobin), c.values);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,21 +397,21 @@ TEST(FideCrosstableModel, UnplayedRoundsWithoutKindFollowTheirResult) {
 }
 
 TEST(FideSpecParse, ReadsCutsLimitsAndModifiers) {
-    const FideSpec bh = Spec("bh/c2");
+    const FideSpec bh = ParsedTiebreak("bh/c2");
     EXPECT_EQ(bh.id, FideTiebreak::BH);
     EXPECT_EQ(bh.text, "BH/C2");
     EXPECT_EQ(bh.cutLow, 2);
     EXPECT_EQ(bh.cutHigh, 0);
-    const FideSpec m1 = Spec("SB/M1/P");
+    const FideSpec m1 = ParsedTiebreak("SB/M1/P");
     EXPECT_EQ(m1.cutLow, 1);
     EXPECT_EQ(m1.cutHigh, 1);
     EXPECT_TRUE(m1.forfeitsPlayed);
-    const FideSpec ks = Spec("KS/L+3");
+    const FideSpec ks = ParsedTiebreak("KS/L+3");
     EXPECT_EQ(ks.limitPercent, 50);
     EXPECT_EQ(ks.limitOffsetHalves, 3);
-    EXPECT_EQ(Spec("KS/L70").limitPercent, 70);
-    EXPECT_EQ(Spec("ARO/U1200").unratedRating, 1200);
-    EXPECT_EQ(Spec("BH/V2024").rules, FideRules::Rules2024);
+    EXPECT_EQ(ParsedTiebreak("KS/L70").limitPercent, 70);
+    EXPECT_EQ(ParsedTiebreak("ARO/U1200").unratedRating, 1200);
+    EXPECT_EQ(ParsedTiebreak("BH/V2024").rules, FideRules::Rules2024);
 }
 
 struct BadSpec {
@@ -423,7 +423,7 @@ class FideSpecErrors : public ::testing::TestWithParam<BadSpec> {};
 
 TEST_P(FideSpecErrors, ExplainWhatIsValid) {
     const FideSpecResult r = ParseFideSpec(GetParam().text);
-    EXPECT_FALSE(r.spec.has_value());
+    EXPECT_FALSE(r.tiebreakSpec.has_value());
     EXPECT_EQ(r.error, GetParam().message);
 }
 

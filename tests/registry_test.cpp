@@ -59,8 +59,8 @@ TEST(RegistryTest, FideTiebreaksAreASeparateTableOfAcronyms) {
     for (const FideTiebreakEntry& entry : FideTiebreakRegistry()) {
         EXPECT_TRUE(acronyms.insert(entry.acronym).second) << entry.acronym;
         const FideSpecResult parsed = ParseFideSpec(std::string(entry.acronym));
-        ASSERT_TRUE(parsed.spec) << entry.acronym << ": " << parsed.error;
-        EXPECT_EQ(parsed.spec->id, entry.id) << entry.acronym;
+        ASSERT_TRUE(parsed.tiebreakSpec) << entry.acronym << ": " << parsed.error;
+        EXPECT_EQ(parsed.tiebreakSpec->id, entry.id) << entry.acronym;
         EXPECT_FALSE(entry.description.empty());
         // Each modifier letter it lists is one the parser takes for it.
         for (char letter : entry.modifiers) {
@@ -69,7 +69,7 @@ TEST(RegistryTest, FideTiebreaksAreASeparateTableOfAcronyms) {
                                          : letter == 'U' ? "1000"
                                          : letter == 'P' ? ""
                                                          : "1");
-            EXPECT_TRUE(ParseFideSpec(example).spec) << example;
+            EXPECT_TRUE(ParseFideSpec(example).tiebreakSpec) << example;
         }
     }
     EXPECT_EQ(acronyms.size(), 22u);

@@ -180,14 +180,14 @@ void PrintJson(const Table& table, const std::string& rules, std::ostream& out) 
 // The specs to compute: the points first, then -t (or the file's own list).
 std::optional<std::vector<FideSpec>> SpecsOf(const std::vector<std::string>& names, const std::string& source,
                                              std::ostream& err) {
-    std::vector<FideSpec> specs = {*ParseFideSpec("PTS").spec};
+    std::vector<FideSpec> specs = {*ParseFideSpec("PTS").tiebreakSpec};
     for (const std::string& name : names) {
         const FideSpecResult parsed = ParseFideSpec(name);
-        if (!parsed.spec) {
+        if (!parsed.tiebreakSpec) {
             err << source << parsed.error << '\n';
             return std::nullopt;
         }
-        specs.push_back(*parsed.spec);
+        specs.push_back(*parsed.tiebreakSpec);
     }
     return specs;
 }

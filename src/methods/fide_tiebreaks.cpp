@@ -160,7 +160,7 @@ std::optional<int> SmallNumber(const std::string& s) {
 }
 
 // Applies one modifier; returns false when it is not valid for the tiebreak.
-bool ApplyModifier(const std::string& mod, FideSpec& spec) {
+bool ApplyModifier(const std::string& mod, FideSpec& tiebreakSpec) {
     const char letter = mod[0];
     const std::string rest = mod.substr(1);
     switch (letter) {
@@ -168,36 +168,36 @@ bool ApplyModifier(const std::string& mod, FideSpec& spec) {
         case 'M': {
             const auto n = SmallNumber(rest);
             if (!n) return false;
-            spec.cutLow = *n;
-            spec.cutHigh = letter == 'M' ? *n : 0;
+            tiebreakSpec.cutLow = *n;
+            tiebreakSpec.cutHigh = letter == 'M' ? *n : 0;
             return true;
         }
         case 'P':
-            spec.forfeitsPlayed = true;
+            tiebreakSpec.forfeitsPlayed = true;
             return rest.empty();
         case 'U': {
             const auto n = SmallNumber(rest);
             if (!n) return false;
-            spec.unratedRating = *n;
+            tiebreakSpec.unratedRating = *n;
             return true;
         }
         case 'L': {
             if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
                 const auto n = SmallNumber(rest.substr(1));
                 if (!n) return false;
-                spec.limitOffsetHalves = rest[0] == '+' ? *n : -*n;
+                tiebreakSpec.limitOffsetHalves = rest[0] == '+' ? *n : -*n;
                 return true;
             }
             const auto n = SmallNumber(rest);
             if (!n || *n > 100) return false;
-            spec.limitPercent = *n;
+            tiebreakSpec.limitPercent = *n;
             return true;
         }
         case 'V':
             if (rest == "2024")
-                spec.rules = FideRules::Rules2024;
+                tiebreakSpec.rules = FideRules::Rules2024;
             else if (rest == "2026")
-                spec.rules = FideRules::Rules2026;
+                tiebreakSpec.rules = FideRules::Rules2026;
             else
                 return false;
             return true;
@@ -222,18 +222,18 @@ FideSpecResult ParseFideSpec(const std::string& text) {
     if (info == Acronyms.end()) {
         return {std::nullopt, "Unknown tiebreak \"" + parts[0] + "\". Valid tiebreaks: " + ValidAcronyms()};
     }
-    FideSpec spec;
-    spec.text = upper;
-    spec.id = info->id;
+    FideSpec tiebreakSpec;
+    tiebreakSpec.text = upper;
+    tiebreakSpec.id = info->id;
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string& mod = parts[i];
         const bool allowed = !mod.empty() && std::string(info->modifiers).find(mod[0]) != std::string::npos;
-        if (!allowed || !ApplyModifier(mod, spec)) {
+        if (!allowed || !ApplyModifier(mod, tiebreakSpec)) {
             return {std::nullopt, "Invalid modifier \"/" + mod + "\" for " + info->name +
                                       ". Valid modifiers for " + info->name + ": " + ValidModifiers(*info)};
         }
     }
-    return {spec, ""};
+    return {tiebreakSpec, ""};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,35 +374,35 @@ Table MakeTable(const TournamentModel& m, const FideOptions& options) {
     return t;
 }
 
-FideRules RulesOf(const FideSpec& spec, const FideOptions& options) {
-    return spec.rules.value_or(options.rules);
+FideRules RulesOf(const FideSpec& tiebreakSpec, const FideOptions& options) {
+    return tiebreakSpec.rules.value_or(options.rules);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Values of one spec
+// Values of one tiebreakSpec
 
 struct SpecOutput {
     std::vector<std::optional<Rational>> values;
     FideExplanation explanation;
 };
 
-SpecOutput EmptyOutput(const Table& t, const FideSpec& spec) {
+SpecOutput EmptyOutput(const Table& t, const FideSpec& tiebreakSpec) {
     SpecOutput out;
     out.values.assign(static_cast<size_t>(t.n + 1), std::nullopt);
-    out.explanation.spec = spec.text;
+    out.explanation.tiebreakSpec = tiebreakSpec.text;
     return out;
 }
 
 // Counting tiebreaks: one whole number or points per round.
-SpecOutput Counting(const Table& t, const FideSpec& spec, int explain) {
-    SpecOutput out = EmptyOutput(t, spec);
+SpecOutput Counting(const Table& t, const FideSpec& tiebreakSpec, int explain) {
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
     for (int p = 1; p <= t.n; ++p) {
         int64_t sum = 0;  // halves for PTS and STD, units otherwise
-        const bool inHalves = spec.id == FideTiebreak::PTS || spec.id == FideTiebreak::STD;
+        const bool inHalves = tiebreakSpec.id == FideTiebreak::PTS || tiebreakSpec.id == FideTiebreak::STD;
         for (int r = 1; r <= t.rounds; ++r) {
             const Entry& e = t.At(r, p);
             int add = 0;
-            switch (spec.id) {
+            switch (tiebreakSpec.id) {
                 case FideTiebreak::PTS:
                 case FideTiebreak::STD:
                     add = e.points;
@@ -437,14 +437,14 @@ SpecOutput Counting(const Table& t, const FideSpec& spec, int explain) {
     return out;
 }
 
-SpecOutput Progressive(const Table& t, const FideSpec& spec, int explain) {
-    SpecOutput out = EmptyOutput(t, spec);
+SpecOutput Progressive(const Table& t, const FideSpec& tiebreakSpec, int explain) {
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
     for (int p = 1; p <= t.n; ++p) {
         int64_t running = 0, sum = 0;
         for (int r = 1; r <= t.rounds; ++r) {
             const Entry& e = t.At(r, p);
             running += e.points;
-            const bool cut = r <= spec.cutLow;
+            const bool cut = r <= tiebreakSpec.cutLow;
             if (!cut) sum += running;
             if (p == explain) {
                 out.explanation.rounds.push_back(
@@ -456,8 +456,8 @@ SpecOutput Progressive(const Table& t, const FideSpec& spec, int explain) {
     return out;
 }
 
-SpecOutput Koya(const Table& t, const FideSpec& spec, int explain) {
-    SpecOutput out = EmptyOutput(t, spec);
+SpecOutput Koya(const Table& t, const FideSpec& tiebreakSpec, int explain) {
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
     int maxGames = t.rounds;
     if (t.rr) {
         // An odd round robin gives every player a free round per cycle; players never paired do
@@ -469,7 +469,7 @@ SpecOutput Koya(const Table& t, const FideSpec& spec, int explain) {
     }
     // Opponent's score >= limitPercent% of maxGames points + offset, compared in hundredths of halves.
     const int64_t limit100 =
-        int64_t{spec.limitPercent} * maxGames * 2 + int64_t{100} * spec.limitOffsetHalves;
+        int64_t{tiebreakSpec.limitPercent} * maxGames * 2 + int64_t{100} * tiebreakSpec.limitOffsetHalves;
     out.explanation.notes.push_back("limit: " + Rational(limit100, 200).ToText(1) + " points");
     for (int p = 1; p <= t.n; ++p) {
         int64_t sum = 0;
@@ -566,11 +566,11 @@ std::vector<int> CutRounds(std::vector<BhRound> rounds, int low, int high, int t
 }
 
 // BH, FB and SB (and the BH that AOB averages). Values in halves (BH, FB) or quarters (SB).
-std::vector<int64_t> BuchholzFamily(const Table& t, const FideSpec& spec, FideRules rules, int explain,
-                                    SpecOutput* out) {
-    const bool fore = spec.id == FideTiebreak::FB;
-    const bool sb = spec.id == FideTiebreak::SB;
-    const bool asPlayed = spec.forfeitsPlayed || t.rr;
+std::vector<int64_t> BuchholzFamily(const Table& t, const FideSpec& tiebreakSpec, FideRules rules,
+                                    int explain, SpecOutput* out) {
+    const bool fore = tiebreakSpec.id == FideTiebreak::FB;
+    const bool sb = tiebreakSpec.id == FideTiebreak::SB;
+    const bool asPlayed = tiebreakSpec.forfeitsPlayed || t.rr;
     const Adjusted adj = AdjustedScores(t, fore);
     std::vector<int64_t> result(static_cast<size_t>(t.n + 1), 0);
     for (int p = 1; p <= t.n; ++p) {
@@ -612,7 +612,7 @@ std::vector<int64_t> BuchholzFamily(const Table& t, const FideSpec& spec, FideRu
             out->explanation.notes.push_back("own adjusted score (what opponents count): " +
                                              Halves(adj.score[pi]).ToText(1));
         }
-        const std::vector<int> cut = CutRounds(rounds, spec.cutLow, spec.cutHigh, t.rounds);
+        const std::vector<int> cut = CutRounds(rounds, tiebreakSpec.cutLow, tiebreakSpec.cutHigh, t.rounds);
         int64_t sum = 0;
         for (const BhRound& b : rounds) {
             const bool isCut = std::find(cut.begin(), cut.end(), b.round) != cut.end();
@@ -630,20 +630,20 @@ std::vector<int64_t> BuchholzFamily(const Table& t, const FideSpec& spec, FideRu
     return result;
 }
 
-SpecOutput Buchholz(const Table& t, const FideSpec& spec, FideRules rules, int explain) {
-    SpecOutput out = EmptyOutput(t, spec);
-    const auto sums = BuchholzFamily(t, spec, rules, explain, &out);
-    const int64_t den = spec.id == FideTiebreak::SB ? 4 : 2;
+SpecOutput Buchholz(const Table& t, const FideSpec& tiebreakSpec, FideRules rules, int explain) {
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
+    const auto sums = BuchholzFamily(t, tiebreakSpec, rules, explain, &out);
+    const int64_t den = tiebreakSpec.id == FideTiebreak::SB ? 4 : 2;
     for (int p = 1; p <= t.n; ++p)
         out.values[static_cast<size_t>(p)] = Rational(sums[static_cast<size_t>(p)], den);
     return out;
 }
 
 // Average of the opponents' values over the games played, rounded half up to `scale` (1 or 100).
-SpecOutput AverageOfOpponents(const Table& t, const FideSpec& spec,
+SpecOutput AverageOfOpponents(const Table& t, const FideSpec& tiebreakSpec,
                               const std::vector<std::optional<Rational>>& of, int64_t scale,
                               const char* basis, int explain) {
-    SpecOutput out = EmptyOutput(t, spec);
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
     for (int p = 1; p <= t.n; ++p) {
         Rational sum;
         int64_t count = 0;
@@ -665,13 +665,13 @@ SpecOutput AverageOfOpponents(const Table& t, const FideSpec& spec,
     return out;
 }
 
-SpecOutput AverageOfBuchholz(const Table& t, const FideSpec& spec, FideRules rules, int explain) {
-    FideSpec bh = spec;
+SpecOutput AverageOfBuchholz(const Table& t, const FideSpec& tiebreakSpec, FideRules rules, int explain) {
+    FideSpec bh = tiebreakSpec;
     bh.id = FideTiebreak::BH;
     const auto sums = BuchholzFamily(t, bh, rules, 0, nullptr);
     std::vector<std::optional<Rational>> values(static_cast<size_t>(t.n + 1));
     for (int p = 1; p <= t.n; ++p) values[static_cast<size_t>(p)] = Halves(sums[static_cast<size_t>(p)]);
-    return AverageOfOpponents(t, spec, values, 100, "opponent's Buchholz", explain);
+    return AverageOfOpponents(t, tiebreakSpec, values, 100, "opponent's Buchholz", explain);
 }
 
 // Rating-based tiebreaks ---------------------------------------------------------------------------
@@ -735,8 +735,8 @@ int64_t PerfectPerformance(int halves, const std::vector<int>& ratings) {
     return high;
 }
 
-bool AllRated(const Table& t, const FideSpec& spec) {
-    if (spec.unratedRating) return true;
+bool AllRated(const Table& t, const FideSpec& tiebreakSpec) {
+    if (tiebreakSpec.unratedRating) return true;
     for (int p = 1; p <= t.n; ++p) {
         if (!t.rating[static_cast<size_t>(p)]) return false;
     }
@@ -745,13 +745,13 @@ bool AllRated(const Table& t, const FideSpec& spec) {
 
 // ARO, TPR and PTP over the games played. A cut takes unrated opponents (not counted) first,
 // then the lowest (and highest) rated.
-Performance Performances(const Table& t, const FideSpec& spec, int explain, SpecOutput* out) {
+Performance Performances(const Table& t, const FideSpec& tiebreakSpec, int explain, SpecOutput* out) {
     Performance perf;
     const size_t size = static_cast<size_t>(t.n + 1);
     perf.aro.assign(size, std::nullopt);
     perf.tpr.assign(size, std::nullopt);
     perf.ptp.assign(size, std::nullopt);
-    const bool valid = AllRated(t, spec);
+    const bool valid = AllRated(t, tiebreakSpec);
     if (out != nullptr && !valid) out->explanation.notes.push_back("an unrated player and no /U: no values");
     for (int p = 1; p <= t.n; ++p) {
         struct Game {
@@ -764,11 +764,11 @@ Performance Performances(const Table& t, const FideSpec& spec, int explain, Spec
             if (!e.OverBoard()) continue;
             ++played;
             const auto rating = t.rating[static_cast<size_t>(e.opponent)];
-            if (rating || spec.unratedRating)
-                games.push_back({r, rating ? *rating : *spec.unratedRating, e.points});
+            if (rating || tiebreakSpec.unratedRating)
+                games.push_back({r, rating ? *rating : *tiebreakSpec.unratedRating, e.points});
         }
-        int low = std::min(spec.cutLow, t.rounds);
-        int high = std::min(spec.cutHigh, t.rounds - low);
+        int low = std::min(tiebreakSpec.cutLow, t.rounds);
+        int high = std::min(tiebreakSpec.cutHigh, t.rounds - low);
         std::vector<int> cut;
         const auto byRating = [](const Game& a, const Game& b) { return a.rating < b.rating; };
         for (; low > 0; --low, --played) {
@@ -795,7 +795,8 @@ Performance Performances(const Table& t, const FideSpec& spec, int explain, Spec
                 if (!e.OverBoard()) continue;
                 const auto rating = t.rating[static_cast<size_t>(e.opponent)];
                 std::optional<Rational> v;
-                if (rating || spec.unratedRating) v = Rational(rating ? *rating : *spec.unratedRating);
+                if (rating || tiebreakSpec.unratedRating)
+                    v = Rational(rating ? *rating : *tiebreakSpec.unratedRating);
                 const bool isCut = std::find(cut.begin(), cut.end(), r) != cut.end() || !v;
                 out->explanation.rounds.push_back({r, e.opponent, EntryText(e.kind),
                                                    rating ? "opponent's rating" : "unrated opponent", v,
@@ -817,30 +818,32 @@ Performance Performances(const Table& t, const FideSpec& spec, int explain, Spec
     return perf;
 }
 
-SpecOutput RatingBased(const Table& t, const FideSpec& spec, int explain) {
-    SpecOutput out = EmptyOutput(t, spec);
-    if (spec.id == FideTiebreak::APRO || spec.id == FideTiebreak::APPO) {
-        FideSpec plain = spec;
+SpecOutput RatingBased(const Table& t, const FideSpec& tiebreakSpec, int explain) {
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
+    if (tiebreakSpec.id == FideTiebreak::APRO || tiebreakSpec.id == FideTiebreak::APPO) {
+        FideSpec plain = tiebreakSpec;
         plain.cutLow = plain.cutHigh = 0;
         const Performance perf = Performances(t, plain, 0, nullptr);
-        const bool tpr = spec.id == FideTiebreak::APRO;
-        return AverageOfOpponents(t, spec, tpr ? perf.tpr : perf.ptp, 1,
+        const bool tpr = tiebreakSpec.id == FideTiebreak::APRO;
+        return AverageOfOpponents(t, tiebreakSpec, tpr ? perf.tpr : perf.ptp, 1,
                                   tpr ? "opponent's TPR" : "opponent's PTP", explain);
     }
-    const Performance perf = Performances(t, spec, explain, &out);
-    out.values = spec.id == FideTiebreak::ARO ? perf.aro : spec.id == FideTiebreak::TPR ? perf.tpr : perf.ptp;
+    const Performance perf = Performances(t, tiebreakSpec, explain, &out);
+    out.values = tiebreakSpec.id == FideTiebreak::ARO   ? perf.aro
+                 : tiebreakSpec.id == FideTiebreak::TPR ? perf.tpr
+                                                        : perf.ptp;
     return out;
 }
 
-SpecOutput RatingOrNumber(const Table& t, const FideSpec& spec) {
-    SpecOutput out = EmptyOutput(t, spec);
-    const bool valid = AllRated(t, spec);
+SpecOutput RatingOrNumber(const Table& t, const FideSpec& tiebreakSpec) {
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
+    const bool valid = AllRated(t, tiebreakSpec);
     for (int p = 1; p <= t.n; ++p) {
         const auto pi = static_cast<size_t>(p);
-        if (spec.id == FideTiebreak::TPN) {
+        if (tiebreakSpec.id == FideTiebreak::TPN) {
             out.values[pi] = Rational(t.startNumber[pi]);
         } else if (valid) {
-            out.values[pi] = Rational(t.rating[pi] ? *t.rating[pi] : *spec.unratedRating);
+            out.values[pi] = Rational(t.rating[pi] ? *t.rating[pi] : *tiebreakSpec.unratedRating);
         }
     }
     return out;
@@ -855,8 +858,9 @@ struct DeState {
 // One pass over a group tied on `value`: ranks them by their points against each other. When
 // not everybody met everybody (Swiss), a player moves ahead only when nobody below him could
 // still reach his score by winning the games not played.
-int DirectEncounterGroup(const Table& t, const FideSpec& spec, std::vector<int> group, DeState& state) {
-    const bool asPlayed = spec.forfeitsPlayed || t.rr;
+int DirectEncounterGroup(const Table& t, const FideSpec& tiebreakSpec, std::vector<int> group,
+                         DeState& state) {
+    const bool asPlayed = tiebreakSpec.forfeitsPlayed || t.rr;
     const int current = state.value[static_cast<size_t>(group[0])];
     const int metMax = static_cast<int>(group.size()) - 1;
     struct Score {
@@ -927,8 +931,9 @@ int DirectEncounterGroup(const Table& t, const FideSpec& spec, std::vector<int> 
     return changes;
 }
 
-SpecOutput DirectEncounter(const Table& t, const FideSpec& spec, const std::vector<int>& rank, int explain) {
-    SpecOutput out = EmptyOutput(t, spec);
+SpecOutput DirectEncounter(const Table& t, const FideSpec& tiebreakSpec, const std::vector<int>& rank,
+                           int explain) {
+    SpecOutput out = EmptyOutput(t, tiebreakSpec);
     DeState state;
     state.value = rank;
     std::vector<int> order(static_cast<size_t>(t.n));
@@ -954,7 +959,7 @@ SpecOutput DirectEncounter(const Table& t, const FideSpec& spec, const std::vect
             if (open[static_cast<size_t>(order[start])] && stop - start > 1) {
                 std::vector<int> group(order.begin() + static_cast<long>(start),
                                        order.begin() + static_cast<long>(stop));
-                const int c = DirectEncounterGroup(t, spec, group, state);
+                const int c = DirectEncounterGroup(t, tiebreakSpec, group, state);
                 for (int p : group) open[static_cast<size_t>(p)] = c > 0;
                 changes += c;
             }
@@ -984,7 +989,8 @@ SpecOutput DirectEncounter(const Table& t, const FideSpec& spec, const std::vect
             const Entry& e = t.At(r, explain);
             if (e.opponent == 0 || rank[static_cast<size_t>(e.opponent)] != rank[ei]) continue;
             out.explanation.rounds.push_back({r, e.opponent, EntryText(e.kind), "game against a tied player",
-                                              Halves(e.points), !(e.played || spec.forfeitsPlayed || t.rr)});
+                                              Halves(e.points),
+                                              !(e.played || tiebreakSpec.forfeitsPlayed || t.rr)});
         }
     }
     return out;
@@ -1029,10 +1035,10 @@ void Rerank(const Table& t, FideTiebreak id, const std::vector<std::optional<Rat
     rank = next;
 }
 
-SpecOutput ComputeOne(const Table& t, const FideSpec& spec, const FideOptions& options,
+SpecOutput ComputeOne(const Table& t, const FideSpec& tiebreakSpec, const FideOptions& options,
                       const std::vector<int>& rank, int explain) {
-    const FideRules rules = RulesOf(spec, options);
-    switch (spec.id) {
+    const FideRules rules = RulesOf(tiebreakSpec, options);
+    switch (tiebreakSpec.id) {
         case FideTiebreak::PTS:
         case FideTiebreak::STD:
         case FideTiebreak::WIN:
@@ -1041,30 +1047,30 @@ SpecOutput ComputeOne(const Table& t, const FideSpec& spec, const FideOptions& o
         case FideTiebreak::BWG:
         case FideTiebreak::GE:
         case FideTiebreak::REP:
-            return Counting(t, spec, explain);
+            return Counting(t, tiebreakSpec, explain);
         case FideTiebreak::PS:
-            return Progressive(t, spec, explain);
+            return Progressive(t, tiebreakSpec, explain);
         case FideTiebreak::KS:
-            return Koya(t, spec, explain);
+            return Koya(t, tiebreakSpec, explain);
         case FideTiebreak::BH:
         case FideTiebreak::FB:
         case FideTiebreak::SB:
-            return Buchholz(t, spec, rules, explain);
+            return Buchholz(t, tiebreakSpec, rules, explain);
         case FideTiebreak::AOB:
-            return AverageOfBuchholz(t, spec, rules, explain);
+            return AverageOfBuchholz(t, tiebreakSpec, rules, explain);
         case FideTiebreak::ARO:
         case FideTiebreak::TPR:
         case FideTiebreak::PTP:
         case FideTiebreak::APRO:
         case FideTiebreak::APPO:
-            return RatingBased(t, spec, explain);
+            return RatingBased(t, tiebreakSpec, explain);
         case FideTiebreak::TPN:
         case FideTiebreak::RTNG:
-            return RatingOrNumber(t, spec);
+            return RatingOrNumber(t, tiebreakSpec);
         case FideTiebreak::DE:
-            return DirectEncounter(t, spec, rank, explain);
+            return DirectEncounter(t, tiebreakSpec, rank, explain);
     }
-    return EmptyOutput(t, spec);
+    return EmptyOutput(t, tiebreakSpec);
 }
 
 }  // namespace
@@ -1083,9 +1089,9 @@ FideResult ComputeFide(const TournamentModel& m, const FideOptions& options,
     FideSpec points;
     points.text = "PTS";
     Rerank(t, FideTiebreak::PTS, Counting(t, points, 0).values, rank);
-    for (const FideSpec& spec : specs) {
-        SpecOutput out = ComputeOne(t, spec, options, rank, explain);
-        Rerank(t, spec.id, out.values, rank);
+    for (const FideSpec& tiebreakSpec : specs) {
+        SpecOutput out = ComputeOne(t, tiebreakSpec, options, rank, explain);
+        Rerank(t, tiebreakSpec.id, out.values, rank);
         if (explain > 0) {
             out.explanation.value = out.values[static_cast<size_t>(explain)];
             result.explanation.push_back(std::move(out.explanation));
@@ -1105,9 +1111,9 @@ std::vector<int> FideStandingsOrder(const FideResult& result) {
     return order;
 }
 
-std::string FormatFideValue(const FideSpec& spec, const std::optional<Rational>& value) {
+std::string FormatFideValue(const FideSpec& tiebreakSpec, const std::optional<Rational>& value) {
     if (!value) return "";
-    switch (spec.id) {
+    switch (tiebreakSpec.id) {
         case FideTiebreak::PTS:
         case FideTiebreak::STD:
         case FideTiebreak::PS:
@@ -1158,16 +1164,16 @@ std::vector<std::string> FideExplanationText(const FideResult& result, int playe
                     (result.roundRobin ? ", round robin" : ", Swiss"));
     for (size_t k = 0; k < result.explanation.size() && k < result.specs.size(); ++k) {
         const FideExplanation& ex = result.explanation[k];
-        const FideSpec& spec = result.specs[k];
-        const std::string value = FormatFideValue(spec, ex.value);
-        lines.push_back(ex.spec + " = " + (value.empty() ? "no value" : value));
+        const FideSpec& tiebreakSpec = result.specs[k];
+        const std::string value = FormatFideValue(tiebreakSpec, ex.value);
+        lines.push_back(ex.tiebreakSpec + " = " + (value.empty() ? "no value" : value));
         for (const std::string& note : ex.notes) lines.push_back("  " + note);
         for (const FideContribution& c : ex.rounds) {
             std::string line = "  round " + std::to_string(c.round) + ": ";
             line += c.opponent > 0 ? "opponent " + std::to_string(c.opponent) : std::string("no opponent");
             if (!c.entry.empty()) line += " (" + c.entry + ")";
             if (!c.basis.empty()) line += ", " + c.basis;
-            line += ": " + (c.value ? c.value->ToText(ExplainDecimals(spec.id)) : std::string("-"));
+            line += ": " + (c.value ? c.value->ToText(ExplainDecimals(tiebreakSpec.id)) : std::string("-"));
             if (c.cut) line += " [not counted]";
             lines.push_back(line);
         }

@@ -82,8 +82,8 @@ struct FideSpec {
 };
 
 struct FideSpecResult {
-    std::optional<FideSpec> spec;
-    std::string error;  // empty when spec holds a value
+    std::optional<FideSpec> tiebreakSpec;
+    std::string error;  // empty when tiebreakSpec holds a value
 };
 
 // Reads "BH/C1", "SB/M1", "KS/L60", "ARO/U1000", "DE/P", ...; an unknown acronym or modifier
@@ -108,7 +108,7 @@ struct FideContribution {
 };
 
 struct FideExplanation {
-    std::string spec;
+    std::string tiebreakSpec;
     std::optional<Rational> value;
     std::vector<FideContribution> rounds;
     std::vector<std::string> notes;
@@ -116,12 +116,12 @@ struct FideExplanation {
 
 struct FideResult {
     std::vector<FideSpec> specs;
-    // values[k][p]: spec k, player p (index 0 unused); no value when the tiebreak is undefined
+    // values[k][p]: tiebreakSpec k, player p (index 0 unused); no value when the tiebreak is undefined
     // for the player (no rated opponent, an unrated player without /U).
     std::vector<std::vector<std::optional<Rational>>> values;
-    // The rank after points and every spec, ties kept (1, 1, 3, ...); index 0 unused.
+    // The rank after points and every tiebreakSpec, ties kept (1, 1, 3, ...); index 0 unused.
     std::vector<int> rank;
-    // Filled for the player asked for, one entry per spec.
+    // Filled for the player asked for, one entry per tiebreakSpec.
     std::vector<FideExplanation> explanation;
     bool roundRobin = false;
     FideRules rules = FideRules::Rules2026;
@@ -137,7 +137,7 @@ std::vector<int> FideStandingsOrder(const FideResult& result);
 
 // The value as FIDE's reference tool prints it: points with one decimal, Sonneborn-Berger and
 // AOB with two, ratings, counts and places as whole numbers; "" when there is no value.
-std::string FormatFideValue(const FideSpec& spec, const std::optional<Rational>& value);
+std::string FormatFideValue(const FideSpec& tiebreakSpec, const std::optional<Rational>& value);
 
 // The explanation as text lines.
 std::vector<std::string> FideExplanationText(const FideResult& result, int player);
