@@ -232,6 +232,57 @@ bool CheckFile(const TournamentModel& m, Messages& messages, const ShownPlayers&
     return shown == 0;
 }
 
+// What one pass over the rows of a Swiss file finds: whether a row may show a message or stop the
+// file, and the entries that name the player himself (the unplayed games).
+struct RowScan {
+    bool flagged = false;
+    int32_t unplayed = 0;
+};
+
+// Whether any row may show a message or stop the file, by the tests of RowFlagged for results and
+// colours at once: a file that passes both shows nothing and stops nowhere. Result and colour of
+// an entry lie side by side, so the answer of each round is one look-up.
+RowScan ScanRows(const TournamentModel& m) {
+    RowScan scan;
+    const int n = m.PlayerCount;
+    const int rounds = m.RoundCount;
+    if (n < 1 || rounds < 1) return scan;
+    const auto stride = static_cast<size_t>(rounds) + 1;
+    std::vector<uint32_t> answers(stride * (static_cast<size_t>(n) + 1));
+    auto entry = [](int16_t result, int16_t color) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(result)) |
+               static_cast<uint32_t>(static_cast<uint16_t>(color)) << 16;
+    };
+    for (int p = 0; p <= n; ++p) {
+        const int16_t* results = m.ResultsOf(p);
+        const int16_t* colors = m.ColorsOf(p);
+        uint32_t* row = &answers[static_cast<size_t>(p) * stride];
+        for (size_t r = 1; r < stride; ++r) row[r] = entry(results[r], colors[r]);
+    }
+    int flagged = 0;
+    int32_t unplayed = 0;
+    for (int p = 1; p <= n; ++p) {
+        const int16_t* opponents = m.OpponentsOf(p);
+        const uint32_t* own = &answers[static_cast<size_t>(p) * stride];
+        for (int r = 1; r <= rounds; ++r) {
+            const int o = opponents[r];
+            const bool inside = static_cast<unsigned>(o) <= static_cast<unsigned>(n);
+            const uint32_t theirs =
+                answers[static_cast<size_t>(inside ? o : 0) * stride + static_cast<size_t>(r)];
+            const uint32_t mine = own[r];
+            const bool wrong =
+                IsWrongAnswer(static_cast<int16_t>(mine & 0xFFFF), static_cast<int16_t>(theirs & 0xFFFF)) |
+                IsWrongColourAnswer(static_cast<int16_t>(mine >> 16), static_cast<int16_t>(theirs >> 16));
+            flagged |= static_cast<int>(!inside) |
+                       (static_cast<int>(o != 0) & static_cast<int>(o != p) & static_cast<int>(wrong));
+            unplayed += static_cast<int32_t>(o == p);
+        }
+    }
+    scan.flagged = flagged != 0;
+    scan.unplayed = unplayed;
+    return scan;
+}
+
 void CountGames(TournamentModel& m) {
     m.CheckRowRounds(m.RoundCount);
     for (int p = 1; p <= m.PlayerCount; ++p) {
@@ -273,19 +324,23 @@ class Reader {
     void TakeLine(std::string_view line);
     [[noreturn]] void BoundExceeded(std::string_view line, std::string reason);
     void ScanPlayerLine();
+    // The line being read, without the blanks that pad it.
+    std::string_view Line() const { return {line_.data(), lineSize_}; }
     // The matchers of the scan, one per family of tokens, each for the positions whose character
     // can begin one of its tokens. Each returns the position after the characters it examined
     // alone; the tokens themselves may overlap the next positions, which are scanned as well.
-    size_t TakeDigits(std::string_view line, size_t i);
+    size_t TakeDigits(const char* line, size_t i);
+    int64_t TakeLargeNumber(int64_t pending);
     void MatchAfterBlank(const TokenStart& t);
     void MatchAfterColourLetter(const TokenStart& t);
     void MatchAfterColon(const TokenStart& t);
-    void MatchAfterSign(std::string_view line, const TokenStart& t);
-    void MatchSignNumberColour(std::string_view line, const TokenStart& t);
+    void MatchAfterSign(const char* line, const TokenStart& t);
+    void MatchSignNumberColour(const char* line, const TokenStart& t);
     void MatchRoundRobinCell(const TokenStart& t, int16_t cell);
     void StoreUnplayed(int16_t result, int16_t color);
     bool HasRoom() const { return g_ < MaxRounds; }
     void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed, bool roundRobinCell);
+    void StoreLineInModel();
     void EndOfPlayerLine();
     void CompletePlayerOneBefore();
     ReadResult Finish(ReadStatus status);
@@ -293,7 +348,11 @@ class Reader {
 
     TournamentModel& m_;
     Messages& messages_;
-    std::string line_;  // the last line read, tabs replaced
+    // The last line read, tabs replaced, followed by LinePad blanks: the matchers look a few
+    // characters ahead without testing for the line's end, which reads as blanks.
+    static constexpr size_t LinePad = 8;
+    std::string line_;
+    size_t lineSize_ = 0;
     int64_t lineNumber_ = 0;
     int firstLineCount_ = 100;  // results on the first player line: the columns a grid can have
     int32_t resultTotal_ = 0;
@@ -304,12 +363,21 @@ class Reader {
     int p_ = 0;
     int64_t pending_ = 0;  // the number read so far in front of a token; 0 when none
     bool ratingTaken_ = false;
+    int64_t plainNumberLimit_ = 600;  // above it a number needs a look: the rating or an overflow
     int g_ = 0;
     int column_ = 0;
+    // The line's entries and points (in halves) until the line ends: the model takes them at once.
+    bool lineOpen_ = false;
+    int beforeRounds_ = 0;  // rounds of the before stage as the lines so far give it
+    int scoreHalves_ = 0, adjustedHalves_ = 0, beforeScoreHalves_ = 0, beforeAdjustedHalves_ = 0;
+    std::array<int16_t, MaxRounds + 1> opponents_{};
+    std::array<int16_t, MaxRounds + 1> results_{};
+    std::array<int16_t, MaxRounds + 1> colors_{};
 };
 
 void Reader::BoundExceeded(std::string_view line, std::string reason) {
     line_.assign(line.substr(0, 80));
+    lineSize_ = line_.size();
     for (char& c : line_) {
         if (c == '\t') c = ' ';
     }
@@ -352,44 +420,51 @@ bool HasTripleStar(std::string_view line) {
 
 void Reader::TakeLine(std::string_view line) {
     line_.assign(line);
+    line_.append(LinePad, ' ');
+    lineSize_ = line.size();
     ++lineNumber_;
-    if (line_.find('\t') != std::string::npos) std::replace(line_.begin(), line_.end(), '\t', ' ');
-    if (HasTripleStar(line_)) m_.IsDoubleRoundRobin = FlagTrue;
-    if (IsPlayerLine(line_)) ScanPlayerLine();
+    if (line.find('\t') != std::string_view::npos)
+        std::replace(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(lineSize_), '\t', ' ');
+    if (HasTripleStar(Line())) m_.IsDoubleRoundRobin = FlagTrue;
+    if (IsPlayerLine(Line())) ScanPlayerLine();
 }
 
 void Reader::ScanPlayerLine() {
     if (m_.PlayerCount >= MaxPlayers) RaiseRunTimeError("more than 1000 player lines");
     m_.PlayerCount = static_cast<int16_t>(m_.PlayerCount + 1);
     p_ = m_.PlayerCount;
-    m_.PlayerLine[static_cast<size_t>(p_)] = line_;
+    m_.PlayerLine[static_cast<size_t>(p_)] = Line();
     pending_ = 0;
     ratingTaken_ = false;
+    plainNumberLimit_ = 600;
     g_ = 0;
     column_ = 0;
+    lineOpen_ = true;
+    beforeRounds_ = m_.RoundCount - m_.RoundsToCut;
+    scoreHalves_ = adjustedHalves_ = beforeScoreHalves_ = beforeAdjustedHalves_ = 0;
 
-    const std::string_view line = line_;
-    const size_t len = line.size();
-    auto at = [&](size_t i) { return i < len ? line[i] : ' '; };
+    const char* const padded = line_.data();
+    const size_t len = lineSize_;
+    auto at = [padded](size_t i) { return padded[i]; };
     size_t i = 0;
     while (i < len) {
-        const char c0 = line[i];
+        const char c0 = padded[i];
         switch (ClassOf(c0)) {
             case ScanClass::Plain:
                 // A name or a note: nothing begins here, and a pending number ends.
                 pending_ = 0;
                 do ++i;
-                while (i < len && ClassOf(line[i]) == ScanClass::Plain);
+                while (ClassOf(padded[i]) == ScanClass::Plain);
                 continue;
             case ScanClass::Digit:
-                i = TakeDigits(line, i);
+                i = TakeDigits(padded, i);
                 continue;
             case ScanClass::ColourUpper:
                 break;
             case ScanClass::Blank:
                 // Of a run of blanks only the last can begin a token.
                 pending_ = 0;
-                while (i + 1 < len && line[i + 1] == ' ') ++i;
+                while (i + 1 < len && padded[i + 1] == ' ') ++i;
                 if (kAfterBlank[static_cast<unsigned char>(at(i + 1))])
                     MatchAfterBlank(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
                 break;
@@ -401,11 +476,11 @@ void Reader::ScanPlayerLine() {
                 break;
             case ScanClass::Sign:
                 pending_ = 0;
-                MatchAfterSign(line, TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
+                MatchAfterSign(padded, TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
                 if (ClassOf(at(i + 1)) == ScanClass::ColourUpper) {
                     // "+W12": the letter begins nothing; the digits behind it are scanned next.
                     i += 2;
-                    if (i < len && IsDigit(line[i])) i = TakeDigits(line, i);
+                    if (IsDigit(padded[i])) i = TakeDigits(padded, i);
                     continue;
                 }
                 break;
@@ -423,26 +498,33 @@ void Reader::ScanPlayerLine() {
         }
         ++i;
     }
+    StoreLineInModel();
     EndOfPlayerLine();
 }
 
 // Digits: the opponent number of the notations that write it first ("12w1", "12:W"), and the
 // first number above 600 on the line, which is the rating.
-size_t Reader::TakeDigits(std::string_view line, size_t i) {
+size_t Reader::TakeDigits(const char* line, size_t i) {
     int64_t pending = pending_;
     do {
         pending = pending * 10 + (line[i] - '0');
-        if (pending > std::numeric_limits<int32_t>::max()) RaiseRunTimeError("pending number overflow");
-        if (!ratingTaken_ && pending > 600) {
-            if (pending > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("rating overflow");
-            m_.Rating(p_) = static_cast<int16_t>(pending);
-            ratingTaken_ = true;
-            pending = 0;
-        }
+        if (pending > plainNumberLimit_) pending = TakeLargeNumber(pending);
         ++i;
-    } while (i < line.size() && IsDigit(line[i]));
+    } while (IsDigit(line[i]));
     pending_ = pending;
     return i;
+}
+
+// A number above the plain limit: the line's rating when none was taken yet (the number starts
+// again), else a number that must still fit 32 bits.
+int64_t Reader::TakeLargeNumber(int64_t pending) {
+    if (pending > std::numeric_limits<int32_t>::max()) RaiseRunTimeError("pending number overflow");
+    if (ratingTaken_) return pending;
+    if (pending > std::numeric_limits<int16_t>::max()) RaiseRunTimeError("rating overflow");
+    m_.Rating(p_) = static_cast<int16_t>(pending);
+    ratingTaken_ = true;
+    plainNumberLimit_ = std::numeric_limits<int32_t>::max();
+    return 0;
 }
 
 // After a blank: an unplayed game with its points (" -1 ", " -½ ", " -0 "), an unplayed round of
@@ -496,11 +578,10 @@ void Reader::MatchAfterColon(const TokenStart& t) {
 // After a sign: sign, colour letter, opponent ("+W12", "=B5", "-w7"), sign, opponent, colour
 // letter ("+12W", "=5b") or a bye with its points ("+BYE", "=BYE", "-BYE"). Behind a sign and a
 // colour letter the opponent number is read at once, while it is at most 599.
-void Reader::MatchAfterSign(std::string_view line, const TokenStart& t) {
+void Reader::MatchAfterSign(const char* line, const TokenStart& t) {
     if (IsColourLetter(t.c1)) {
         int64_t value = 0;
-        for (size_t j = t.at + 2; j < line.size() && IsDigit(line[j]) && value <= 599; ++j)
-            value = value * 10 + (line[j] - '0');
+        for (size_t j = t.at + 2; IsDigit(line[j]) && value <= 599; ++j) value = value * 10 + (line[j] - '0');
         pending_ = value;
         if (IsDigit(t.c2)) {
             if (HasRoom()) StoreResult(SignResult(t.c0), pending_, ColourOf(t.c1), false, false);
@@ -516,12 +597,10 @@ void Reader::MatchAfterSign(std::string_view line, const TokenStart& t) {
 
 // Sign, opponent, colour letter: the opponent and the letter are read from the six characters
 // from the sign on; without a letter there is no token.
-void Reader::MatchSignNumberColour(std::string_view line, const TokenStart& t) {
-    char window[6];
-    for (size_t k = 0; k < 6; ++k) window[k] = t.at + k < line.size() ? line[t.at + k] : ' ';
+void Reader::MatchSignNumberColour(const char* line, const TokenStart& t) {
     char letter = ' ';
     int64_t number = pending_;
-    ParseOpponentWindow(std::string_view(window, 6), number, letter);
+    ParseOpponentWindow(std::string_view(line + t.at, 6), number, letter);
     if (letter != 'W' && letter != 'B') return;
     pending_ = number;
     StoreResult(SignResult(t.c0), pending_, letter == 'B' ? ColorBlack : ColorWhite, false, false);
@@ -536,7 +615,8 @@ void Reader::MatchRoundRobinCell(const TokenStart& t, int16_t cell) {
         message += t.c0;
         message += t.c1;
         message += t.c2;
-        message += "' in line " + std::to_string(lineNumber_) + "\r\n" + line_;
+        message += "' in line " + std::to_string(lineNumber_) + "\r\n";
+        message += Line();
         messages_.show(message);
         m_.IsRoundRobin = FlagTrue;
     }
@@ -555,17 +635,33 @@ void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool u
     if (played && opponent > std::numeric_limits<int16_t>::max())
         RaiseRunTimeError("opponent number overflow");
     ++g_;
-    m_.Opponent(g_, p_) = played ? static_cast<int16_t>(opponent) : static_cast<int16_t>(p_);
-    m_.GameResult(g_, p_) = result;
-    m_.GameColor(g_, p_) = color;
+    const auto r = static_cast<size_t>(g_);
+    opponents_[r] = played ? static_cast<int16_t>(opponent) : static_cast<int16_t>(p_);
+    results_[r] = result;
+    colors_[r] = color;
     if (played && !roundRobinCell) pending_ = 0;
-    const Points points = PointsOf(result, !played, roundRobinCell, m_.UnplayedAverage);
-    m_.Score(StageAfter, p_) += points.score;
-    m_.AdjustedScore(StageAfter, p_) += points.adjusted;
-    if (m_.RoundCount - m_.RoundsToCut >= g_) {
-        m_.Score(StageBefore, p_) += points.score;
-        m_.AdjustedScore(StageBefore, p_) += points.adjusted;
+    // Points in halves, as PointsOf gives them: sums of halves are exact, so the doubles the line
+    // ends with are the ones a sum of PointsOf would give.
+    const int score = (result == ResultWin ? 2 : 0) + (result == ResultDraw ? 1 : 0);
+    const bool halfForUnplayed = !played && !roundRobinCell && result != ResultDraw && !m_.UnplayedAverage;
+    const int adjusted = halfForUnplayed ? 1 : score;
+    scoreHalves_ += score;
+    adjustedHalves_ += adjusted;
+    if (beforeRounds_ >= g_) {
+        beforeScoreHalves_ += score;
+        beforeAdjustedHalves_ += adjusted;
     }
+}
+
+// The entries and points of the line so far into the model: at the line's end, or when a
+// run-time error ends the file inside the line.
+void Reader::StoreLineInModel() {
+    lineOpen_ = false;
+    m_.StoreRoundRows(p_, g_, opponents_.data(), results_.data(), colors_.data());
+    m_.Score(StageAfter, p_) += scoreHalves_ * 0.5;
+    m_.AdjustedScore(StageAfter, p_) += adjustedHalves_ * 0.5;
+    m_.Score(StageBefore, p_) += beforeScoreHalves_ * 0.5;
+    m_.AdjustedScore(StageBefore, p_) += beforeAdjustedHalves_ * 0.5;
 }
 
 void Reader::EndOfPlayerLine() {
@@ -586,19 +682,21 @@ void Reader::CompletePlayerOneBefore() {
 }
 
 ReadResult Reader::Finish(ReadStatus status) {
+    line_.resize(lineSize_);
     return ReadResult{status, std::move(line_), std::move(problem_)};
 }
 
 ReadResult Reader::ParseError() {
     if (showLineNumber_) {
-        messages_.show("ParseError! Line: " + std::to_string(lineNumber_) + ": " + std::string(Trim(line_)));
+        messages_.show("ParseError! Line: " + std::to_string(lineNumber_) + ": " + std::string(Trim(Line())));
         return Finish(ReadStatus::ParseError);
     }
-    return Finish(ShowParseError(messages_, line_));
+    return Finish(ShowParseError(messages_, Line()));
 }
 
 ReadResult Reader::OpenFailed(std::string problem) {
     line_.clear();
+    lineSize_ = 0;
     problem_ = std::move(problem);
     return ParseError();
 }
@@ -617,6 +715,7 @@ ReadResult Reader::Run(std::string_view text, bool truncated) {
         CompletePlayerOneBefore();
         return Finish(ReadStatus::Read);
     } catch (const RunTimeError&) {
+        if (lineOpen_) StoreLineInModel();
         return ParseError();
     }
 }
@@ -688,6 +787,50 @@ bool ReadBounded(int fd, off_t size, std::string& text, bool& truncated) {
     }
 }
 
+// What a character can begin in the notation tests of IsPlayerLine; most characters of a line
+// begin none, and the test passes over them with one look-up each.
+enum class LineMark : uint8_t { None, Blank, Colon, UpperB, LowerColour };
+
+constexpr std::array<LineMark, 256> MakeLineMarks() {
+    std::array<LineMark, 256> marks{};
+    for (auto& mark : marks) mark = LineMark::None;
+    marks[' '] = LineMark::Blank;
+    marks[':'] = LineMark::Colon;
+    marks['B'] = LineMark::UpperB;
+    marks['w'] = marks['b'] = LineMark::LowerColour;
+    return marks;
+}
+constexpr std::array<LineMark, 256> kLineMark = MakeLineMarks();
+
+// Characters after a blank that can begin a notation there: a score or a count, a sign.
+constexpr std::array<bool, 256> MakeTestedAfterBlank() {
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("012=-+<>\xBD")) table[c] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kTestedAfterBlank = MakeTestedAfterBlank();
+
+// The notations of IsPlayerLine that begin at the blank at i (i + 2 < n): " 0:", " 1 " and " 2 "
+// (noted in one and two), " ½ ", " 0 ", a sign with an optional number and a colour letter
+// (" +W", " -12b", " <5W") and an unplayed game with its points (" -1 ", " -½ ", " -0 ").
+bool NotationAfterBlank(std::string_view line, size_t i, bool& one, bool& two) {
+    const size_t n = line.size();
+    const char a = line[i + 1];
+    const char b = line[i + 2];
+    if (b == ' ') {
+        if (a == '1') one = true;
+        if (a == '2') two = true;
+        if (a == kHalf || a == '0') return true;
+    }
+    if (a == '0' && b == ':') return true;
+    if (a == '=' || a == '-' || a == '+' || a == '<' || a == '>') {
+        size_t j = i + 2;
+        while (j < n && IsDigit(line[j])) ++j;
+        if (j < n && IsColourLetter(line[j])) return true;
+    }
+    return a == '-' && (b == kHalf || b == '1' || b == '0') && i + 3 < n && line[i + 3] == ' ';
+}
+
 }  // namespace
 
 ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Messages& messages,
@@ -743,8 +886,19 @@ void StartInputFile(TournamentModel& m, const ReadOptions& options) {
 
 ReadStatus CheckAndCountGames(TournamentModel& m, Messages& messages,
                               const std::vector<std::string>* shownLines) {
-    if (m.IsRoundRobin == FlagFalse && !CheckFile(m, messages, ShownPlayers(m, shownLines)))
-        return ReadStatus::StoppedByCheck;
+    m.CheckRowRounds(m.RoundCount);
+    if (m.IsRoundRobin == FlagFalse) {
+        const RowScan scan = ScanRows(m);
+        if (!scan.flagged) {
+            // Every entry is a played game or one that names the player himself.
+            const int32_t entries = static_cast<int32_t>(std::max<int>(m.PlayerCount, 0)) *
+                                    static_cast<int32_t>(std::max<int>(m.RoundCount, 0));
+            m.UnplayedGameCount += scan.unplayed;
+            m.PlayedGameCount += entries - scan.unplayed;
+            return ReadStatus::Read;
+        }
+        if (!CheckFile(m, messages, ShownPlayers(m, shownLines))) return ReadStatus::StoppedByCheck;
+    }
     CountGames(m);
     return ReadStatus::Read;
 }
@@ -796,52 +950,31 @@ bool HasSignedColourToken(std::string_view line) {
 
 bool IsPlayerLine(std::string_view line) {
     const size_t n = line.size();
-    auto has = [&](size_t i, std::string_view token) { return line.compare(i, token.size(), token) == 0; };
     bool colonWin = false, tColonWin = false, one = false, two = false;
     for (size_t i = 0; i < n; ++i) {
-        switch (line[i]) {
-            case ':':
-                if (i + 1 < n) {
-                    const char next = line[i + 1];
-                    if (next == 'D' || next == 'L') return true;
-                    if (next == 'W') {
-                        colonWin = true;
-                        if (i > 0 && line[i - 1] == 'T') tColonWin = true;
-                    }
+        const LineMark mark = kLineMark[static_cast<unsigned char>(line[i])];
+        if (mark == LineMark::None) continue;
+        if (mark == LineMark::Blank) {
+            if (i + 2 < n && kTestedAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
+                NotationAfterBlank(line, i, one, two))
+                return true;
+        } else if (mark == LineMark::Colon) {
+            if (i + 1 < n) {
+                const char next = line[i + 1];
+                if (next == 'D' || next == 'L') return true;
+                if (next == 'W') {
+                    colonWin = true;
+                    if (i > 0 && line[i - 1] == 'T') tColonWin = true;
                 }
-                break;
-            case ' ':
-                if (i + 2 < n) {
-                    const char a = line[i + 1];
-                    const char b = line[i + 2];
-                    if (a == '0' && b == ':') return true;
-                    if (b == ' ') {
-                        if (a == '1') one = true;
-                        if (a == '2') two = true;
-                        if (a == kHalf || a == '0') return true;
-                    }
-                    if ((a == '+' || a == '=' || a == '-') && (b == 'W' || b == 'B')) return true;
-                    if (a == '-' && (b == kHalf || b == '1' || b == '0') && i + 3 < n && line[i + 3] == ' ')
-                        return true;
-                }
-                break;
-            case 'B':
-                if (has(i, "BYE")) return true;
-                break;
-            case 'w':
-            case 'b':
-                if (i + 2 < n && line[i + 2] == ' ') {
-                    const char a = line[i + 1];
-                    if (a == '1' || a == '0' || a == kHalf || a == '-' || a == '+') return true;
-                }
-                break;
-            default:
-                break;
+            }
+        } else if (mark == LineMark::UpperB) {
+            if (i + 2 < n && line[i + 1] == 'Y' && line[i + 2] == 'E') return true;
+        } else if (i + 2 < n && line[i + 2] == ' ') {
+            const char a = line[i + 1];
+            if (a == '1' || a == '0' || a == kHalf || a == '-' || a == '+') return true;
         }
     }
-    if (colonWin && !tColonWin) return true;
-    if (one && !two) return true;
-    return HasSignedColourToken(line);
+    return (colonWin && !tColonWin) || (one && !two);
 }
 
 void ParseOpponentWindow(std::string_view window, int64_t& number, char& letter) {

@@ -73,6 +73,16 @@ void TournamentModel::ClearForNextFile() {
     UnplayedGameCount = 0;
 }
 
+void TournamentModel::StoreRoundRows(int p, int rounds, const int16_t* opponents, const int16_t* results,
+                                     const int16_t* colors) {
+    if (rounds < 1) return;
+    const auto first = static_cast<std::ptrdiff_t>(TouchRound(rounds, p) - static_cast<size_t>(rounds) + 1);
+    const auto count = static_cast<size_t>(rounds);
+    std::copy_n(opponents + 1, count, opponent_.begin() + first);
+    std::copy_n(results + 1, count, result_.begin() + first);
+    std::copy_n(colors + 1, count, color_.begin() + first);
+}
+
 Selection Selection::FromIds(const std::vector<int>& ids) {
     Selection sel;
     for (int id : ids) {

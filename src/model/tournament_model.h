@@ -159,6 +159,11 @@ struct TournamentModel {
     int16_t& RankList(int s, int list, int k) { return rankList_[ListIndex(s, list, k)]; }
     int16_t RankList(int s, int list, int k) const { return rankList_[ListIndex(s, list, k)]; }
 
+    // Rounds 1..rounds of player p at once (entry r of each array for round r), as the checked
+    // accessors would write them one by one: for a reader that has a player's whole line.
+    void StoreRoundRows(int p, int rounds, const int16_t* opponents, const int16_t* results,
+                        const int16_t* colors);
+
     // Contiguous views for hot loops that index only players 1..PlayerCount.
     const int16_t* OpponentsOf(int p) const { return &opponent_[RoundIndex(0, p)]; }
     const int16_t* ResultsOf(int p) const { return &result_[RoundIndex(0, p)]; }
