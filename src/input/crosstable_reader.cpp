@@ -240,45 +240,38 @@ struct RowScan {
 };
 
 // Whether any row may show a message or stop the file, by the tests of RowFlagged for results and
-// colours at once: a file that passes both shows nothing and stops nowhere. Result and colour of
-// an entry lie side by side, so the answer of each round is one look-up.
+// colours at once: a file that passes both shows nothing and stops nowhere.
 RowScan ScanRows(const TournamentModel& m) {
     RowScan scan;
     const int n = m.PlayerCount;
     const int rounds = m.RoundCount;
-    if (n < 1 || rounds < 1) return scan;
-    const auto stride = static_cast<size_t>(rounds) + 1;
-    std::vector<uint32_t> answers(stride * (static_cast<size_t>(n) + 1));
-    auto entry = [](int16_t result, int16_t color) {
-        return static_cast<uint32_t>(static_cast<uint16_t>(result)) |
-               static_cast<uint32_t>(static_cast<uint16_t>(color)) << 16;
-    };
-    for (int p = 0; p <= n; ++p) {
-        const int16_t* results = m.ResultsOf(p);
-        const int16_t* colors = m.ColorsOf(p);
-        uint32_t* row = &answers[static_cast<size_t>(p) * stride];
-        for (size_t r = 1; r < stride; ++r) row[r] = entry(results[r], colors[r]);
-    }
-    int flagged = 0;
+    if (n < 1) return scan;
+    // Rows lie at one distance from each other: an opponent's answer is found from row 0.
+    const int16_t* const results0 = m.ResultsOf(0);
+    const int16_t* const colors0 = m.ColorsOf(0);
+    const std::ptrdiff_t stride = m.ResultsOf(1) - results0;
     int32_t unplayed = 0;
     for (int p = 1; p <= n; ++p) {
         const int16_t* opponents = m.OpponentsOf(p);
-        const uint32_t* own = &answers[static_cast<size_t>(p) * stride];
+        const int16_t* results = m.ResultsOf(p);
+        const int16_t* colors = m.ColorsOf(p);
         for (int r = 1; r <= rounds; ++r) {
             const int o = opponents[r];
-            const bool inside = static_cast<unsigned>(o) <= static_cast<unsigned>(n);
-            const uint32_t theirs =
-                answers[static_cast<size_t>(inside ? o : 0) * stride + static_cast<size_t>(r)];
-            const uint32_t mine = own[r];
-            const bool wrong =
-                IsWrongAnswer(static_cast<int16_t>(mine & 0xFFFF), static_cast<int16_t>(theirs & 0xFFFF)) |
-                IsWrongColourAnswer(static_cast<int16_t>(mine >> 16), static_cast<int16_t>(theirs >> 16));
-            flagged |= static_cast<int>(!inside) |
-                       (static_cast<int>(o != 0) & static_cast<int>(o != p) & static_cast<int>(wrong));
             unplayed += static_cast<int32_t>(o == p);
+            if (static_cast<unsigned>(o) > static_cast<unsigned>(n)) {
+                scan.flagged = true;
+                return scan;
+            }
+            // The rows of 0 and of p are looked up as well, and their answers left aside.
+            const std::ptrdiff_t theirs = o * stride + r;
+            const bool wrong =
+                IsWrongAnswer(results[r], results0[theirs]) | IsWrongColourAnswer(colors[r], colors0[theirs]);
+            if (wrong & (o != 0) & (o != p)) {
+                scan.flagged = true;
+                return scan;
+            }
         }
     }
-    scan.flagged = flagged != 0;
     scan.unplayed = unplayed;
     return scan;
 }

@@ -127,18 +127,14 @@ const char* EncodingName(InputEncoding encoding) {
 
 }  // namespace
 
-namespace {
-
-bool StaysAsItIs(std::string_view bytes) {
+bool IsPlainWindows1252(std::string_view bytes) {
     const bool utf16 = bytes.size() >= 2 && ((Byte(bytes, 0) == 0xFF && Byte(bytes, 1) == 0xFE) ||
                                              (Byte(bytes, 0) == 0xFE && Byte(bytes, 1) == 0xFF));
     return !utf16 && bytes.substr(0, kUtf8Bom.size()) != kUtf8Bom && !IsUtf8WithMultiByte(bytes);
 }
 
-}  // namespace
-
 DecodedInput DecodeOwnedInputBytes(std::string bytes) {
-    if (!StaysAsItIs(bytes)) return DecodeInputBytes(bytes);
+    if (!IsPlainWindows1252(bytes)) return DecodeInputBytes(bytes);
     DecodedInput out;
     out.text = std::move(bytes);
     return out;

@@ -23,6 +23,9 @@ struct DecodedInput {
 // a broken sequence in a file that declared UTF-8 by its mark.
 DecodedInput DecodeInputBytes(std::string_view bytes);
 
+// True when DecodeInputBytes would give the bytes as they are (Windows-1252, no note).
+bool IsPlainWindows1252(std::string_view bytes);
+
 // The same, taking the bytes over: a Windows-1252 file's bytes become the text without a copy.
 DecodedInput DecodeOwnedInputBytes(std::string bytes);
 

@@ -33,17 +33,25 @@ ReadResult ReadTrf(TournamentModel& m, const ReadOptions& options, Messages& mes
     return result;
 }
 
+// `bytes` are the input's bytes (input.bytes, or the caller's own): the input is read from them
+// without a copy.
 ReadResult ReadLoaded(TournamentModel& m, const ReadOptions& options, Messages& messages,
-                      const LoadedInput& input) {
+                      const LoadedInput& input, std::string_view bytes) {
     // An input that could not be loaded or that ends beyond the bound is the crosstable reader's
     // parse error, as before any encoding was recognised.
     if (!input.problem.empty() || input.truncated) {
-        return ReadCrosstableLoaded(m, options, messages, input, input.bytes);
+        return ReadCrosstableLoaded(m, options, messages, input, bytes);
     }
-    const DecodedInput decoded = DecodeInputBytes(input.bytes);
-    if (!decoded.note.empty()) messages.show(decoded.note);
-    if (LooksLikeTrf(decoded.text)) return ReadTrf(m, options, messages, decoded.text);
-    return ReadCrosstableLoaded(m, options, messages, input, decoded.text);
+    // Most files are Windows-1252 already, and are read as they are.
+    DecodedInput decoded;
+    std::string_view text = bytes;
+    if (!IsPlainWindows1252(bytes)) {
+        decoded = DecodeInputBytes(bytes);
+        if (!decoded.note.empty()) messages.show(decoded.note);
+        text = decoded.text;
+    }
+    if (LooksLikeTrf(text)) return ReadTrf(m, options, messages, text);
+    return ReadCrosstableLoaded(m, options, messages, input, text);
 }
 
 }  // namespace
@@ -52,13 +60,13 @@ ReadResult ReadInputBytes(TournamentModel& m, const ReadOptions& options, Messag
                           std::string_view bytes) {
     LoadedInput input;
     input.truncated = bytes.size() > MaxInputFileBytes;
-    input.bytes.assign(bytes.substr(0, std::min(bytes.size(), MaxInputFileBytes)));
-    return ReadLoaded(m, options, messages, input);
+    return ReadLoaded(m, options, messages, input, bytes.substr(0, std::min(bytes.size(), MaxInputFileBytes)));
 }
 
 ReadResult ReadInputPath(TournamentModel& m, const ReadOptions& options, Messages& messages,
                          const std::string& directory, const std::string& fileName) {
-    return ReadLoaded(m, options, messages, LoadInputFile(directory, fileName));
+    const LoadedInput input = LoadInputFile(directory, fileName);
+    return ReadLoaded(m, options, messages, input, input.bytes);
 }
 
 }  // namespace tiebreak
