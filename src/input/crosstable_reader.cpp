@@ -322,7 +322,7 @@ class Reader {
     // The matchers of the scan, one per family of tokens, each for the positions whose character
     // can begin one of its tokens. Each returns the position after the characters it examined
     // alone; the tokens themselves may overlap the next positions, which are scanned as well.
-    size_t TakeDigits(const char* line, size_t i);
+    [[gnu::always_inline]] size_t TakeDigits(const char* line, size_t i);
     int64_t TakeLargeNumber(int64_t pending);
     void MatchAfterBlank(const TokenStart& t);
     void MatchAfterColourLetter(const TokenStart& t);
@@ -332,7 +332,8 @@ class Reader {
     void MatchRoundRobinCell(const TokenStart& t, int16_t cell);
     void StoreUnplayed(int16_t result, int16_t color);
     bool HasRoom() const { return g_ < MaxRounds; }
-    void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed, bool roundRobinCell);
+    [[gnu::always_inline]] void StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayed,
+                                            bool roundRobinCell);
     void StoreLineInModel();
     void EndOfPlayerLine();
     void CompletePlayerOneBefore();
@@ -359,13 +360,12 @@ class Reader {
     int64_t plainNumberLimit_ = 600;  // above it a number needs a look: the rating or an overflow
     int g_ = 0;
     int column_ = 0;
-    // The line's entries and points (in halves) until the line ends: the model takes them at once.
+    // The rows the line's entries go to (round g_ at most MaxRounds), and its points in halves
+    // until the line ends: the model takes the points and the rounds written at once.
     bool lineOpen_ = false;
     int beforeRounds_ = 0;  // rounds of the before stage as the lines so far give it
     int scoreHalves_ = 0, adjustedHalves_ = 0, beforeScoreHalves_ = 0, beforeAdjustedHalves_ = 0;
-    std::array<int16_t, MaxRounds + 1> opponents_{};
-    std::array<int16_t, MaxRounds + 1> results_{};
-    std::array<int16_t, MaxRounds + 1> colors_{};
+    TournamentModel::WritableRows rows_{};
 };
 
 void Reader::BoundExceeded(std::string_view line, std::string reason) {
@@ -433,6 +433,7 @@ void Reader::ScanPlayerLine() {
     g_ = 0;
     column_ = 0;
     lineOpen_ = true;
+    rows_ = m_.RowsForWriting(p_);
     beforeRounds_ = m_.RoundCount - m_.RoundsToCut;
     scoreHalves_ = adjustedHalves_ = beforeScoreHalves_ = beforeAdjustedHalves_ = 0;
 
@@ -457,7 +458,9 @@ void Reader::ScanPlayerLine() {
             case ScanClass::Blank:
                 // Of a run of blanks only the last can begin a token.
                 pending_ = 0;
-                while (i + 1 < len && padded[i + 1] == ' ') ++i;
+                // The blanks that pad the line end a run at the line's last character.
+                while (padded[i + 1] == ' ') ++i;
+                i = std::min(i, len - 1);
                 if (kAfterBlank[static_cast<unsigned char>(at(i + 1))])
                     MatchAfterBlank(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
                 break;
@@ -497,7 +500,7 @@ void Reader::ScanPlayerLine() {
 
 // Digits: the opponent number of the notations that write it first ("12w1", "12:W"), and the
 // first number above 600 on the line, which is the rating.
-size_t Reader::TakeDigits(const char* line, size_t i) {
+inline size_t Reader::TakeDigits(const char* line, size_t i) {
     int64_t pending = pending_;
     do {
         pending = pending * 10 + (line[i] - '0');
@@ -620,8 +623,8 @@ void Reader::StoreUnplayed(int16_t result, int16_t color) {
     StoreResult(result, 0, color, true, false);
 }
 
-void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken,
-                         bool roundRobinCell) {
+inline void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool unplayedToken,
+                                bool roundRobinCell) {
     // A round-robin cell is a played game against its column, also column 0 (a double round robin
     // line with an odd number of results before its first cell).
     const bool played = !unplayedToken && (opponent > 0 || roundRobinCell);
@@ -629,9 +632,9 @@ void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool u
         RaiseRunTimeError("opponent number overflow");
     ++g_;
     const auto r = static_cast<size_t>(g_);
-    opponents_[r] = played ? static_cast<int16_t>(opponent) : static_cast<int16_t>(p_);
-    results_[r] = result;
-    colors_[r] = color;
+    rows_.opponents[r] = played ? static_cast<int16_t>(opponent) : static_cast<int16_t>(p_);
+    rows_.results[r] = result;
+    rows_.colors[r] = color;
     if (played && !roundRobinCell) pending_ = 0;
     // Points in halves, as PointsOf gives them: sums of halves are exact, so the doubles the line
     // ends with are the ones a sum of PointsOf would give.
@@ -646,11 +649,11 @@ void Reader::StoreResult(int16_t result, int64_t opponent, int16_t color, bool u
     }
 }
 
-// The entries and points of the line so far into the model: at the line's end, or when a
+// The points and the rounds of the line so far into the model: at the line's end, or when a
 // run-time error ends the file inside the line.
 void Reader::StoreLineInModel() {
     lineOpen_ = false;
-    m_.StoreRoundRows(p_, g_, opponents_.data(), results_.data(), colors_.data());
+    m_.NoteRoundsWritten(g_);
     m_.Score(StageAfter, p_) += scoreHalves_ * 0.5;
     m_.AdjustedScore(StageAfter, p_) += adjustedHalves_ * 0.5;
     m_.Score(StageBefore, p_) += beforeScoreHalves_ * 0.5;
@@ -765,7 +768,7 @@ bool ReadBounded(int fd, off_t size, std::string& text, bool& truncated) {
         }
         used += static_cast<size_t>(got);
     }
-    std::array<char, 4096> more{};
+    std::array<char, 4096> more;  // written by each read before it is used
     while (true) {
         const ssize_t got = ReadSome(fd, more.data(), more.size());
         if (got < 0) return false;

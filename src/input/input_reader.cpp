@@ -60,7 +60,8 @@ ReadResult ReadInputBytes(TournamentModel& m, const ReadOptions& options, Messag
                           std::string_view bytes) {
     LoadedInput input;
     input.truncated = bytes.size() > MaxInputFileBytes;
-    return ReadLoaded(m, options, messages, input, bytes.substr(0, std::min(bytes.size(), MaxInputFileBytes)));
+    return ReadLoaded(m, options, messages, input,
+                      bytes.substr(0, std::min(bytes.size(), MaxInputFileBytes)));
 }
 
 ReadResult ReadInputPath(TournamentModel& m, const ReadOptions& options, Messages& messages,

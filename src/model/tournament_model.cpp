@@ -1,7 +1,9 @@
 #include "model/tournament_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace tiebreak {
 
@@ -26,6 +28,25 @@ TournamentModel::TournamentModel()
       tieValue_(static_cast<size_t>(3) * (ListCombined + 1) * (MaxPlayers + 1)),
       rankList_(tieValue_.size()) {}
 
+namespace {
+
+// Zeroes rounds 1..touched of one player's row. Most files have few rounds: a fixed block of them
+// is zeroed without a call, the rounds beyond `touched` being zero already.
+template <typename T>
+void ClearRounds(ZeroedTable<T>& table, size_t first, int touched) {
+    constexpr int Block = 16;
+    static_assert(Block < MaxRounds + 1, "the block lies within a row");
+    T* row = table.data() + first;
+    if (touched <= Block) {
+        constexpr std::array<T, Block> zero{};
+        std::memcpy(row, zero.data(), sizeof zero);
+    } else {
+        std::fill_n(row, touched, T{});
+    }
+}
+
+}  // namespace
+
 void TournamentModel::ClearForNextFile() {
     // Everything a file can write, for the previous file's players only: a file that stops early
     // must show nothing of the file read before it, whatever the worker read last.
@@ -36,13 +57,13 @@ void TournamentModel::ClearForNextFile() {
         SortedResultText[player].clear();
         // The rounds of one player lie side by side; none beyond the highest one handed out for
         // writing can hold anything.
-        const auto rounds = static_cast<std::ptrdiff_t>(RoundIndex(1, p));
+        const size_t rounds = RoundIndex(1, p);
         const int touched = roundsTouched_.value;
-        std::fill_n(opponent_.begin() + rounds, touched, int16_t{0});
-        std::fill_n(result_.begin() + rounds, touched, int16_t{0});
-        std::fill_n(color_.begin() + rounds, touched, int16_t{0});
-        std::fill_n(kind_.begin() + rounds, touched, RoundKind::None);
-        std::fill_n(paired_.begin() + rounds, touched, int16_t{0});
+        ClearRounds(opponent_, rounds, touched);
+        ClearRounds(result_, rounds, touched);
+        ClearRounds(color_, rounds, touched);
+        ClearRounds(kind_, rounds, touched);
+        ClearRounds(paired_, rounds, touched);
     }
     roundsTouched_.value = 0;
     if (n >= 1) {
@@ -71,16 +92,6 @@ void TournamentModel::ClearForNextFile() {
     IsSwiss = FlagFalse;
     PlayedGameCount = 0;
     UnplayedGameCount = 0;
-}
-
-void TournamentModel::StoreRoundRows(int p, int rounds, const int16_t* opponents, const int16_t* results,
-                                     const int16_t* colors) {
-    if (rounds < 1) return;
-    const auto first = static_cast<std::ptrdiff_t>(TouchRound(rounds, p) - static_cast<size_t>(rounds) + 1);
-    const auto count = static_cast<size_t>(rounds);
-    std::copy_n(opponents + 1, count, opponent_.begin() + first);
-    std::copy_n(results + 1, count, result_.begin() + first);
-    std::copy_n(colors + 1, count, color_.begin() + first);
 }
 
 Selection Selection::FromIds(const std::vector<int>& ids) {

@@ -159,10 +159,22 @@ struct TournamentModel {
     int16_t& RankList(int s, int list, int k) { return rankList_[ListIndex(s, list, k)]; }
     int16_t RankList(int s, int list, int k) const { return rankList_[ListIndex(s, list, k)]; }
 
-    // Rounds 1..rounds of player p at once (entry r of each array for round r), as the checked
-    // accessors would write them one by one: for a reader that has a player's whole line.
-    void StoreRoundRows(int p, int rounds, const int16_t* opponents, const int16_t* results,
-                        const int16_t* colors);
+    // The rows of player p's opponents, results and colours (entry r for round r, r up to
+    // MaxRounds), for a reader that writes a player's line entry by entry; the rounds it wrote
+    // must then be noted with NoteRoundsWritten before the next clearing.
+    struct WritableRows {
+        int16_t* opponents;
+        int16_t* results;
+        int16_t* colors;
+    };
+    WritableRows RowsForWriting(int p) {
+        const size_t row = RoundIndex(0, p);
+        return {&opponent_[row], &result_[row], &color_[row]};
+    }
+    void NoteRoundsWritten(int rounds) {
+        if (rounds < 0 || rounds > MaxRounds) RaiseRunTimeError("round index out of range");
+        roundsTouched_.value = std::max(roundsTouched_.value, rounds);
+    }
 
     // Contiguous views for hot loops that index only players 1..PlayerCount.
     const int16_t* OpponentsOf(int p) const { return &opponent_[RoundIndex(0, p)]; }
