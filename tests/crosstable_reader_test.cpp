@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "generator.h"
+#include "model/text_util.h"
 #include "support/literal_crosstable_reader.h"
 #include "support/recording_messages.h"
 
@@ -174,6 +175,43 @@ TEST(CrosstableScanTest, TokenSoupReadsAsTheLiteralScan) {
     EXPECT_GT(readers.withStatus(ReadStatus::ParseError), 0);
     EXPECT_GT(readers.withStatus(ReadStatus::NoData), 0);
     EXPECT_GT(readers.roundRobins(), 0);
+}
+
+// The one-pass test of player lines against the former one, which looked for every notation at
+// every position: token soup, and generated files of every notation with characters changed, so
+// that notations are cut, joined and moved to the ends of lines.
+TEST(CrosstableScanTest, PlayerLinesAreToldAsTheLiteralTestTellsThem) {
+    std::mt19937_64 random(21);
+    std::vector<std::string> texts;
+    for (int file = 0; file < 300; ++file) texts.push_back(TokenSoup(random, 20));
+    const std::string alphabet = " +-=WBwb:120\xBD<>YET9";
+    std::uniform_int_distribution<size_t> symbol(0, alphabet.size() - 1);
+    for (int file = 0; file < 200; ++file) {
+        GeneratorOptions generator;
+        generator.players = 12;
+        generator.rounds = 1 + file % 9;
+        generator.notation = static_cast<Notation>(file % 4);
+        generator.seed = static_cast<uint64_t>(file) + 900;
+        generator.unplayedRate = 0.1;
+        std::string text = GenerateTournament(generator);
+        for (int change = 0; change < file % 40; ++change) {
+            const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(random);
+            if (text[at] != '\n' && text[at] != '\r') text[at] = alphabet[symbol(random)];
+        }
+        texts.push_back(text);
+    }
+    std::array<int, 2> told{};
+    for (const std::string& text : texts) {
+        LineSplitter lines(text);
+        std::string_view line;
+        while (lines.Next(line)) {
+            const bool expected = test::LiteralIsPlayerLine(line);
+            EXPECT_EQ(IsPlayerLine(line), expected) << line;
+            ++told[expected ? 1 : 0];
+        }
+    }
+    EXPECT_GT(told[0], 1000);
+    EXPECT_GT(told[1], 1000);
 }
 
 // Generated files with characters replaced, removed and put in at random: every notation's tokens

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,39 @@ TEST(TextUtilTest, LinesEndAtCrLfCrOrLfAndTheLastNeedsNoEnd) {
         std::string_view line;
         while (splitter.Next(line)) lines.emplace_back(line);
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Random texts of line ends, the other bytes below 14 and plain bytes, split as a scan byte by
+// byte splits them: every end on every place within and across the eight-byte blocks.
+TEST(TextUtilTest, LineSplitterSplitsAsAByteByByteScan) {
+    const std::string alphabet("ab \t\x0B\x0C\x0E\x01\x00\xFF\xBD\r\n\r\n", 15);
+    std::mt19937_64 random(5);
+    std::uniform_int_distribution<size_t> symbol(0, alphabet.size() - 1);
+    for (int text_number = 0; text_number < 3000; ++text_number) {
+        std::string text;
+        const int length = text_number % 70;
+        for (int k = 0; k < length; ++k) text += alphabet[symbol(random)];
+        std::vector<std::string> expected;
+        std::string current;
+        bool open = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                expected.push_back(current);
+                current.clear();
+                open = false;
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                continue;
+            }
+            current += text[i];
+            open = true;
+        }
+        if (open) expected.push_back(current);
+        LineSplitter splitter(text);
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (splitter.Next(line)) lines.emplace_back(line);
+        ASSERT_EQ(lines, expected) << "text " << text_number;
     }
 }
 

@@ -783,28 +783,20 @@ bool ReadBounded(int fd, off_t size, std::string& text, bool& truncated) {
     }
 }
 
-// What a character can begin in the notation tests of IsPlayerLine; most characters of a line
-// begin none, and the test passes over them with one look-up each.
-enum class LineMark : uint8_t { None, Blank, Colon, UpperB, LowerColour };
+// The characters at which IsPlayerLine looks: the second character of a notation that begins at
+// a blank or at a lower-case colour letter, the Y of "BYE", and a colon. Names are made of other
+// characters almost entirely, so most of a line passes with one look-up per character.
+enum class LineMark : uint8_t { None, Second, Colon, Y };
 
 constexpr std::array<LineMark, 256> MakeLineMarks() {
     std::array<LineMark, 256> marks{};
     for (auto& mark : marks) mark = LineMark::None;
-    marks[' '] = LineMark::Blank;
+    for (unsigned char c : std::string_view("012=-+<>\xBD")) marks[c] = LineMark::Second;
     marks[':'] = LineMark::Colon;
-    marks['B'] = LineMark::UpperB;
-    marks['w'] = marks['b'] = LineMark::LowerColour;
+    marks['Y'] = LineMark::Y;
     return marks;
 }
 constexpr std::array<LineMark, 256> kLineMark = MakeLineMarks();
-
-// Characters after a blank that can begin a notation there: a score or a count, a sign.
-constexpr std::array<bool, 256> MakeTestedAfterBlank() {
-    std::array<bool, 256> table{};
-    for (unsigned char c : std::string_view("012=-+<>\xBD")) table[c] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kTestedAfterBlank = MakeTestedAfterBlank();
 
 // The notations of IsPlayerLine that begin at the blank at i (i + 2 < n): " 0:", " 1 " and " 2 "
 // (noted in one and two), " ½ ", " 0 ", a sign with an optional number and a colour letter
@@ -947,28 +939,45 @@ bool HasSignedColourToken(std::string_view line) {
 bool IsPlayerLine(std::string_view line) {
     const size_t n = line.size();
     bool colonWin = false, tColonWin = false, one = false, two = false;
-    for (size_t i = 0; i < n; ++i) {
-        const LineMark mark = kLineMark[static_cast<unsigned char>(line[i])];
-        if (mark == LineMark::None) continue;
-        if (mark == LineMark::Blank) {
-            if (i + 2 < n && kTestedAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
-                NotationAfterBlank(line, i, one, two))
-                return true;
-        } else if (mark == LineMark::Colon) {
-            if (i + 1 < n) {
-                const char next = line[i + 1];
-                if (next == 'D' || next == 'L') return true;
-                if (next == 'W') {
-                    colonWin = true;
-                    if (i > 0 && line[i - 1] == 'T') tColonWin = true;
-                }
+    // Whether a notation shows at j, the character named by its mark.
+    auto shows = [&](size_t j) {
+        const char c = line[j];
+        switch (kLineMark[static_cast<unsigned char>(c)]) {
+            case LineMark::None:
+                return false;
+            case LineMark::Second: {
+                if (j == 0 || j + 1 >= n) return false;
+                const char before = line[j - 1];
+                if (before == ' ') return NotationAfterBlank(line, j - 1, one, two);
+                // "w1 ", "b½ ", "w- ", "b+ ": a colour letter, a result, a blank.
+                return (before == 'w' || before == 'b') && c != '2' && c != '=' && c != '<' && c != '>' &&
+                       line[j + 1] == ' ';
             }
-        } else if (mark == LineMark::UpperB) {
-            if (i + 2 < n && line[i + 1] == 'Y' && line[i + 2] == 'E') return true;
-        } else if (i + 2 < n && line[i + 2] == ' ') {
-            const char a = line[i + 1];
-            if (a == '1' || a == '0' || a == kHalf || a == '-' || a == '+') return true;
+            case LineMark::Colon:
+                if (j + 1 < n) {
+                    const char next = line[j + 1];
+                    if (next == 'D' || next == 'L') return true;
+                    if (next == 'W') {
+                        colonWin = true;
+                        if (j > 0 && line[j - 1] == 'T') tColonWin = true;
+                    }
+                }
+                return false;
+            case LineMark::Y:
+                return j > 0 && j + 1 < n && line[j - 1] == 'B' && line[j + 1] == 'E';
         }
+        return false;
+    };
+    auto marked = [&line](size_t j) {
+        return kLineMark[static_cast<unsigned char>(line[j])] != LineMark::None;
+    };
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if (!(marked(i) | marked(i + 1) | marked(i + 2) | marked(i + 3))) continue;
+        if (shows(i) || shows(i + 1) || shows(i + 2) || shows(i + 3)) return true;
+    }
+    for (; i < n; ++i) {
+        if (shows(i)) return true;
     }
     return (colonWin && !tColonWin) || (one && !two);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -56,25 +57,24 @@ class LineSplitter {
     }
 
   private:
-    // The first CR or LF at or after `from`, else the text's size. Eight bytes go at a time while
-    // none of them is below 14, the bytes that hold neither CR (13) nor LF (10).
+    // The first CR or LF at or after `from`, else the text's size. Eight bytes go at a time: the
+    // bytes below 14, which hold CR (13) and LF (10), are marked, the lowest mark exactly, and only
+    // the marked bytes are looked at.
     size_t FindLineEnd(size_t from) const {
         constexpr uint64_t kOnes = 0x0101010101010101u;
         constexpr uint64_t kHighs = 0x8080808080808080u;
         const size_t n = text_.size();
         size_t i = from;
-        while (i < n) {
-            if (i + sizeof(uint64_t) <= n) {
-                uint64_t word = 0;
-                std::memcpy(&word, text_.data() + i, sizeof word);
-                if (((word - kOnes * 14) & ~word & kHighs) == 0) {
-                    i += sizeof word;
-                    continue;
-                }
+        for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
+            uint64_t word = 0;
+            std::memcpy(&word, text_.data() + i, sizeof word);
+            for (uint64_t marks = (word - kOnes * 14) & ~word & kHighs; marks != 0; marks &= marks - 1) {
+                const size_t at = i + static_cast<size_t>(std::countr_zero(marks)) / 8;
+                if (text_[at] == '\r' || text_[at] == '\n') return at;
             }
-            for (const size_t stop = std::min(n, i + sizeof(uint64_t)); i < stop; ++i) {
-                if (text_[i] == '\r' || text_[i] == '\n') return i;
-            }
+        }
+        for (; i < n; ++i) {
+            if (text_[i] == '\r' || text_[i] == '\n') return i;
         }
         return n;
     }

@@ -134,56 +134,6 @@ bool LiteralHasSignedColourToken(std::string_view line) {
     return false;
 }
 
-bool LiteralIsPlayerLine(std::string_view line) {
-    const size_t n = line.size();
-    auto has = [&](size_t i, std::string_view token) { return line.compare(i, token.size(), token) == 0; };
-    bool colonWin = false, tColonWin = false, one = false, two = false;
-    for (size_t i = 0; i < n; ++i) {
-        switch (line[i]) {
-            case ':':
-                if (i + 1 < n) {
-                    const char next = line[i + 1];
-                    if (next == 'D' || next == 'L') return true;
-                    if (next == 'W') {
-                        colonWin = true;
-                        if (i > 0 && line[i - 1] == 'T') tColonWin = true;
-                    }
-                }
-                break;
-            case ' ':
-                if (i + 2 < n) {
-                    const char a = line[i + 1];
-                    const char b = line[i + 2];
-                    if (a == '0' && b == ':') return true;
-                    if (b == ' ') {
-                        if (a == '1') one = true;
-                        if (a == '2') two = true;
-                        if (a == kHalf || a == '0') return true;
-                    }
-                    if ((a == '+' || a == '=' || a == '-') && (b == 'W' || b == 'B')) return true;
-                    if (a == '-' && (b == kHalf || b == '1' || b == '0') && i + 3 < n && line[i + 3] == ' ')
-                        return true;
-                }
-                break;
-            case 'B':
-                if (has(i, "BYE")) return true;
-                break;
-            case 'w':
-            case 'b':
-                if (i + 2 < n && line[i + 2] == ' ') {
-                    const char a = line[i + 1];
-                    if (a == '1' || a == '0' || a == kHalf || a == '-' || a == '+') return true;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    if (colonWin && !tColonWin) return true;
-    if (one && !two) return true;
-    return LiteralHasSignedColourToken(line);
-}
-
 void LiteralParseOpponentWindow(std::string_view window, int64_t& number, char& letter) {
     int64_t value = 0;
     bool digits = false;
@@ -574,6 +524,56 @@ ReadResult Reader::Run(std::string_view text, bool truncated) {
 }
 
 }  // namespace
+
+bool LiteralIsPlayerLine(std::string_view line) {
+    const size_t n = line.size();
+    auto has = [&](size_t i, std::string_view token) { return line.compare(i, token.size(), token) == 0; };
+    bool colonWin = false, tColonWin = false, one = false, two = false;
+    for (size_t i = 0; i < n; ++i) {
+        switch (line[i]) {
+            case ':':
+                if (i + 1 < n) {
+                    const char next = line[i + 1];
+                    if (next == 'D' || next == 'L') return true;
+                    if (next == 'W') {
+                        colonWin = true;
+                        if (i > 0 && line[i - 1] == 'T') tColonWin = true;
+                    }
+                }
+                break;
+            case ' ':
+                if (i + 2 < n) {
+                    const char a = line[i + 1];
+                    const char b = line[i + 2];
+                    if (a == '0' && b == ':') return true;
+                    if (b == ' ') {
+                        if (a == '1') one = true;
+                        if (a == '2') two = true;
+                        if (a == kHalf || a == '0') return true;
+                    }
+                    if ((a == '+' || a == '=' || a == '-') && (b == 'W' || b == 'B')) return true;
+                    if (a == '-' && (b == kHalf || b == '1' || b == '0') && i + 3 < n && line[i + 3] == ' ')
+                        return true;
+                }
+                break;
+            case 'B':
+                if (has(i, "BYE")) return true;
+                break;
+            case 'w':
+            case 'b':
+                if (i + 2 < n && line[i + 2] == ' ') {
+                    const char a = line[i + 1];
+                    if (a == '1' || a == '0' || a == kHalf || a == '-' || a == '+') return true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (colonWin && !tColonWin) return true;
+    if (one && !two) return true;
+    return LiteralHasSignedColourToken(line);
+}
 
 ReadResult ReadCrosstableTextLiteral(TournamentModel& m, const ReadOptions& options, Messages& messages,
                                      std::string_view text) {

@@ -14,6 +14,9 @@ namespace tiebreak::test {
 ReadResult ReadCrosstableTextLiteral(TournamentModel& m, const ReadOptions& options, Messages& messages,
                                      std::string_view text);
 
+// The former test whether a line is a player line: every notation looked for at every position.
+bool LiteralIsPlayerLine(std::string_view line);
+
 // The former checks of a Swiss file, round by round with checked look-ups: true when the file
 // passes them.
 bool CheckFileLiteral(const TournamentModel& m, Messages& messages);
