@@ -41,15 +41,43 @@ double* ValueRow(TournamentModel& m, int s) {
     return &m.TieValue(s, TiebreakId::DirectEncounter, 0);
 }
 
+// The players in order of score, then number, counted into place when every score is a whole
+// number of halves from 0 to the limit (each score one key, its players met in number order);
+// false, with nothing written, otherwise.
+bool CountByScore(SameScoreState& state) {
+    constexpr int kMaxKey = 4 * MaxRounds;
+    std::array<int, kMaxKey + 2> start;  // per key, its first position
+    int maxKey = 0;
+    bool halves = true;
+    for (int p = 1; p <= state.count; ++p) {
+        const double doubled = 2 * state.Score(p);
+        const bool inRange = doubled >= 0 && doubled <= kMaxKey;
+        const int key = static_cast<int>(inRange ? doubled : 0);
+        halves &= inRange && static_cast<double>(key) == doubled;
+        maxKey = std::max(maxKey, key);
+    }
+    if (!halves) return false;
+    std::fill(start.begin(), start.begin() + maxKey + 2, 0);
+    for (int p = 1; p <= state.count; ++p) ++start[static_cast<size_t>(2 * state.Score(p)) + 1];
+    for (int k = 1; k <= maxKey + 1; ++k) start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
+    for (int p = 1; p <= state.count; ++p) {
+        int& at = start[static_cast<size_t>(2 * state.Score(p))];
+        state.byScore[static_cast<size_t>(at++)] = p;
+    }
+    return true;
+}
+
 void GroupByScore(const TournamentModel& m, int s, SameScoreState& state) {
     state.count = m.PlayerCount;
     for (int p = 1; p <= state.count; ++p) state.score[static_cast<size_t>(p)] = m.Score(s, p);
-    const auto first = state.byScore.begin();
-    const auto last = first + state.count;
-    std::iota(first, last, 1);
-    std::sort(first, last, [&](int x, int y) {
-        return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
-    });
+    if (!CountByScore(state)) {
+        const auto first = state.byScore.begin();
+        const auto last = first + state.count;
+        std::iota(first, last, 1);
+        std::sort(first, last, [&](int x, int y) {
+            return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
+        });
+    }
     // Each player counts the others of his group.
     for (int i = 0; i < state.count;) {
         int j = i;

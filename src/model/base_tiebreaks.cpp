@@ -306,8 +306,12 @@ void CalcWinbonusFinal(TournamentModel& m) {
     }
 }
 
-void CalcKalveronFinal(TournamentModel& m) {
+void CheckKalveronDivisor(const TournamentModel& m) {
     if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
+}
+
+void CalcKalveronFinal(TournamentModel& m) {
+    CheckKalveronDivisor(m);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const double increment =
             (2 * m.TieValue(StageAfter, TiebreakId::Buchholz, p) +
@@ -367,7 +371,7 @@ void CalcWinbonusBefore(TournamentModel& m) {
 }
 
 void CalcKalveronBefore(TournamentModel& m) {
-    if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
+    CheckKalveronDivisor(m);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const double increment = (2 * m.TieValue(StageBefore, TiebreakId::Buchholz, p) +
                                   m.TieValue(StageBefore, TiebreakId::Berger, p)) /
