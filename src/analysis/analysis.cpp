@@ -64,9 +64,9 @@ namespace {
 
 ReadStatus AnalyseWhenRead(const ReadContext& context, const ReadResult& read) {
     if (read.status != ReadStatus::Read) return read.status;
-    return AnalyseTournament(AnalysisContext{context.model, context.workspace, context.selection,
-                                             context.messages, context.scope},
-                             read.lastLine);
+    return AnalyseTournament(
+        AnalysisContext{context.model, context.workspace, context.selection, context.messages, context.scope},
+        read.lastLine);
 }
 
 }  // namespace

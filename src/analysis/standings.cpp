@@ -249,8 +249,10 @@ bool OrderByScore(const double* score, int n, int16_t* byScore) {
     if (halves) {
         std::array<int, kMaxKey + 2> start;  // per position of a score, its first place
         std::fill(start.begin(), start.begin() + maxKey + 2, 0);
-        for (int p = 1; p <= n; ++p) ++start[static_cast<size_t>(maxKey - static_cast<int>(2 * score[p]) + 1)];
-        for (int k = 1; k <= maxKey + 1; ++k) start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
+        for (int p = 1; p <= n; ++p)
+            ++start[static_cast<size_t>(maxKey - static_cast<int>(2 * score[p]) + 1)];
+        for (int k = 1; k <= maxKey + 1; ++k)
+            start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
         for (int p = 1; p <= n; ++p) {
             int& at = start[static_cast<size_t>(maxKey - static_cast<int>(2 * score[p]))];
             byScore[at++] = static_cast<int16_t>(p);
@@ -326,7 +328,8 @@ void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s
                 const int16_t p = byScore[static_cast<size_t>(end)];
                 int k = start;
                 while (k < end && !equal.Beats(p, order[static_cast<size_t>(k)])) ++k;
-                for (int j = end; j > k; --j) order[static_cast<size_t>(j)] = order[static_cast<size_t>(j - 1)];
+                for (int j = end; j > k; --j)
+                    order[static_cast<size_t>(j)] = order[static_cast<size_t>(j - 1)];
                 order[static_cast<size_t>(k)] = p;
             }
             start = end;

@@ -106,15 +106,24 @@ void CalcTrimmedBuchholz(TournamentModel& m, bool average, int id, int lowestRem
     const int lowest = std::clamp(lowestRemoved, 0, MaxRemoved);
     const int highest = std::clamp(highestRemoved, 0, MaxRemoved);
     switch (lowest * (MaxRemoved + 1) + highest) {
-        case 0: return CalcTrimmed<0, 0>(m, average, id);
-        case 1: return CalcTrimmed<0, 1>(m, average, id);
-        case 2: return CalcTrimmed<0, 2>(m, average, id);
-        case 3: return CalcTrimmed<1, 0>(m, average, id);
-        case 4: return CalcTrimmed<1, 1>(m, average, id);
-        case 5: return CalcTrimmed<1, 2>(m, average, id);
-        case 6: return CalcTrimmed<2, 0>(m, average, id);
-        case 7: return CalcTrimmed<2, 1>(m, average, id);
-        default: return CalcTrimmed<2, 2>(m, average, id);
+        case 0:
+            return CalcTrimmed<0, 0>(m, average, id);
+        case 1:
+            return CalcTrimmed<0, 1>(m, average, id);
+        case 2:
+            return CalcTrimmed<0, 2>(m, average, id);
+        case 3:
+            return CalcTrimmed<1, 0>(m, average, id);
+        case 4:
+            return CalcTrimmed<1, 1>(m, average, id);
+        case 5:
+            return CalcTrimmed<1, 2>(m, average, id);
+        case 6:
+            return CalcTrimmed<2, 0>(m, average, id);
+        case 7:
+            return CalcTrimmed<2, 1>(m, average, id);
+        default:
+            return CalcTrimmed<2, 2>(m, average, id);
     }
 }
 

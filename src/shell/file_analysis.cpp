@@ -15,8 +15,8 @@ FileResult AnalyseFile(AnalysisWorker& worker, const FileAnalysisSettings& setti
         // An all-files section without its figures reads only the selected tiebreaks.
         const ValueScope scope = settings.singleFileMode || settings.collectFigures ? ValueScope::Everything
                                                                                     : ValueScope::Selected;
-        const ReadContext read{*worker.model, worker.workspace, settings.selection, settings.options,
-                               messages, scope};
+        const ReadContext read{*worker.model,    worker.workspace, settings.selection,
+                               settings.options, messages,         scope};
         result.read = ReadInputFile(read, directory, name);
         const ReportContext report{*worker.model,
                                    settings.selection,
