@@ -26,7 +26,6 @@ struct SameScoreState {
     std::array<int, MaxPlayers + 1> group;
     // Per group its first position in byScore; one more entry ends the last group.
     std::array<int, MaxPlayers + 2> groupStart;
-    std::array<bool, MaxPlayers + 1> undecided;  // the value is set to 0
     int count = 0;
     int groups = 0;
 
@@ -180,14 +179,16 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
 }
 
 // Sets to 0 every value that a missing game of the score group could still overturn. Only zeros
-// are written and only the raw points are read, so the pairs may come in any order, and the
-// zeros may be marked first and written at the end.
+// are written and only the raw points are read, so the pairs may come in any order. A pair zeroes
+// both values where the ranges v..Ma and u..Mb overlap, and the lower one's where the higher
+// value passes the lower one's reach without being its own. So a value is kept unless another
+// player of the group overlaps with it or passes its reach; a value that is 0 already needs no
+// look.
 void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
     const int n = m.PlayerCount;
     double* value = ValueRow(m, s);
     for (int p = 1; p <= n; ++p) m.DirectEncounterPoints(s, p) = value[static_cast<size_t>(p)];
     std::array<double, MaxPlayers + 1>& rounded = state.rounded;
-    std::array<bool, MaxPlayers + 1>& undecided = state.undecided;
     for (int g = 1; g <= state.groups; ++g) {
         const int i = state.GroupStart(g);
         const int j = state.GroupStart(g + 1);
@@ -195,27 +196,21 @@ void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
         for (int k = i; k < j; ++k) {
             const auto p = static_cast<size_t>(state.Player(k));
             rounded[p] = TenthsOf(value[p]);
-            undecided[p] = false;
         }
         for (int x = i; x < j; ++x) {
             const auto a = static_cast<size_t>(state.Player(x));
+            if (value[a] == 0) continue;
             const double v = rounded[a];
             const double ma = state.maxReachable[a];
-            bool undecidedA = undecided[a];
-            for (int y = x + 1; y < j; ++y) {
+            bool undecided = false;
+            for (int y = i; y < j; ++y) {
                 const auto b = static_cast<size_t>(state.Player(y));
                 const double u = rounded[b];
                 const double mb = state.maxReachable[b];
-                // The ranges v..Ma and u..Mb overlap.
                 const bool overlap = ((u <= ma) & (ma <= mb)) | ((v <= mb) & (mb <= ma));
-                undecided[b] |= overlap | ((v > u) & (v > mb) & (v != ma));
-                undecidedA |= overlap | ((v < u) & (u > ma) & (u != mb));
+                undecided |= (y != x) & (overlap | ((u > v) & (u > ma) & (u != mb)));
             }
-            undecided[a] = undecidedA;
-        }
-        for (int k = i; k < j; ++k) {
-            const auto p = static_cast<size_t>(state.Player(k));
-            if (undecided[p]) value[p] = 0;
+            if (undecided) value[a] = 0;
         }
     }
 }
