@@ -202,15 +202,16 @@ void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
             if (value[a] == 0) continue;
             const double v = rounded[a];
             const double ma = state.maxReachable[a];
-            bool undecided = false;
             for (int y = i; y < j; ++y) {
                 const auto b = static_cast<size_t>(state.Player(y));
                 const double u = rounded[b];
                 const double mb = state.maxReachable[b];
                 const bool overlap = ((u <= ma) & (ma <= mb)) | ((v <= mb) & (mb <= ma));
-                undecided |= (y != x) & (overlap | ((u > v) & (u > ma) & (u != mb)));
+                if ((y != x) & (overlap | ((u > v) & (u > ma) & (u != mb)))) {
+                    value[a] = 0;
+                    break;
+                }
             }
-            if (undecided) value[a] = 0;
         }
     }
 }
