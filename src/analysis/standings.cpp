@@ -162,46 +162,38 @@ void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const
 
 namespace {
 
-// Where each id stands last in the selection (0 when not at all): LaterSelectedTiebreak by table.
-class SelectionRanks {
-  public:
-    explicit SelectionRanks(const Selection& selection) {
-        for (int k = 1; k <= selection.SelectedCount; ++k)
-            rank_[selection.SelectedTiebreaks[static_cast<size_t>(k)]] = k;
-    }
-    // The same as LaterSelectedTiebreak for a candidate of the selection.
-    uint8_t Later(uint8_t current, uint8_t candidate) const {
-        return rank_[current] > rank_[candidate] ? current : candidate;
-    }
-
-  private:
-    std::array<int, 256> rank_{};
-};
-
 // The selected tiebreaks of one stage as they are consulted between two players of equal score.
-// A deciding tiebreak only ever moves to the later of two ids (with the ranks of the selection
-// every id is later than 0 and the later of two is a maximum), so consulting the first j
-// tiebreaks one by one leaves what one update with the latest of them leaves: latest[j].
+// A deciding tiebreak only ever moves to the later of two ids, and is kept here as its rank:
+// with the ranks of the selection the later of two ids is the one of the higher rank, so
+// consulting the first j tiebreaks one by one leaves the highest rank among them, latest[j].
 class EqualScoreComparison {
   public:
-    EqualScoreComparison(TournamentModel& m, const Selection& selection, int s)
-        : count_(selection.SelectedCount),
-          buchholz_(&m.TieValue(s, TiebreakId::Buchholz, 0)),
-          deciding_(&m.DecidingTiebreak(s, 0)),
-          ranks_(selection) {
-        uint8_t latest = 0;
+    EqualScoreComparison(TournamentModel& m, const Selection& selection, int s, uint8_t deciding)
+        : count_(selection.SelectedCount), buchholz_(&m.TieValue(s, TiebreakId::Buchholz, 0)) {
+        for (int k = 1; k <= count_; ++k)
+            rank_[selection.SelectedTiebreaks[static_cast<size_t>(k)]] = static_cast<uint8_t>(k);
+        // Only ids of the selection and the starting one ever stand in a player's place.
+        idOfRank_[static_cast<size_t>(rank_[deciding])] = deciding;
+        uint8_t latest = rank_[deciding];
         for (int j = 1; j <= count_; ++j) {
             const auto at = static_cast<size_t>(j);
             const uint8_t t = selection.SelectedTiebreaks[at];
             values_[at] = &m.TieValue(s, t, 0);
             kalveron_[at] = t == TiebreakId::Kalveron;
-            latest = ranks_.Later(latest, t);
+            hasKalveron_ |= kalveron_[at];
+            idOfRank_[static_cast<size_t>(rank_[t])] = t;
+            latest = std::max(latest, rank_[t]);
             latest_[at] = latest;
         }
+        decidingRank_.fill(rank_[deciding]);
     }
 
+    bool HasKalveron() const { return hasKalveron_; }
+
     // True when the new player p beats the listed player e of the same score; both deciding
-    // tiebreaks take every tiebreak consulted.
+    // tiebreaks take every tiebreak consulted. Without Kalveron in the selection (Kalveron false)
+    // each tiebreak is one comparison of its values.
+    template <bool Kalveron>
     bool Beats(int p, int e) {
         const auto ip = static_cast<size_t>(p);
         const auto ie = static_cast<size_t>(e);
@@ -212,23 +204,30 @@ class EqualScoreComparison {
             const double vp = values_[at][ip];
             const double ve = values_[at][ie];
             beats = vp > ve;
-            if (kalveron_[at]) beats = ve < vp || (vp == ve && buchholz_[ie] < buchholz_[ip]);
+            if constexpr (Kalveron) {
+                if (kalveron_[at]) beats = ve < vp || (vp == ve && buchholz_[ie] < buchholz_[ip]);
+            }
             if (beats || vp != ve || j == count_) break;
         }
         const uint8_t latest = latest_[static_cast<size_t>(j)];
-        deciding_[ip] = ranks_.Later(deciding_[ip], latest);
-        deciding_[ie] = ranks_.Later(deciding_[ie], latest);
+        decidingRank_[ip] = std::max(decidingRank_[ip], latest);
+        decidingRank_[ie] = std::max(decidingRank_[ie], latest);
         return beats;
     }
+
+    // The deciding tiebreak of player p.
+    uint8_t Deciding(int p) const { return idOfRank_[decidingRank_[static_cast<size_t>(p)]]; }
 
   private:
     int count_;
     const double* buchholz_;
-    uint8_t* deciding_;
-    SelectionRanks ranks_;
+    bool hasKalveron_ = false;
+    std::array<uint8_t, 256> rank_{};  // where each id stands last in the selection, 0 if not
+    std::array<uint8_t, MaxSelected + 1> idOfRank_{};
     std::array<const double*, MaxSelected + 1> values_{};
     std::array<bool, MaxSelected + 1> kalveron_{};
     std::array<uint8_t, MaxSelected + 1> latest_{};
+    std::array<uint8_t, MaxPlayers + 1> decidingRank_;
 };
 
 // The players in order of score, highest first, and by number within a score; false when a
@@ -277,7 +276,7 @@ void InsertAll(TournamentModel& m, EqualScoreComparison& equal, bool kalveronFir
         for (; k < p - 1; ++k) {
             const int e = order[k];
             if (score[e] == sp) {
-                if (equal.Beats(p, e)) break;
+                if (equal.Beats<true>(p, e)) break;
             } else if (score[e] < sp ||
                        (kalveronFirst && kalveron[p] == kalveron[e] && buchholz[e] < buchholz[p])) {
                 break;
@@ -285,6 +284,25 @@ void InsertAll(TournamentModel& m, EqualScoreComparison& equal, bool kalveronFir
         }
         for (int j = p - 1; j > k; --j) order[j] = order[j - 1];
         order[k] = static_cast<int16_t>(p);
+    }
+}
+
+// The insertion when the list stays in order of score: each score's players form their list
+// among themselves, in number order.
+template <bool Kalveron>
+void InsertByScoreGroups(const double* score, int n, EqualScoreComparison& equal, const int16_t* byScore,
+                         int16_t* order) {
+    for (int start = 0; start < n;) {
+        const double groupScore = score[byScore[start]];
+        int end = start;
+        for (; end < n && score[byScore[end]] == groupScore; ++end) {
+            const int16_t p = byScore[end];
+            int k = start;
+            while (k < end && !equal.Beats<Kalveron>(p, order[k])) ++k;
+            for (int j = end; j > k; --j) order[j] = order[j - 1];
+            order[k] = p;
+        }
+        start = end;
     }
 }
 
@@ -309,33 +327,21 @@ void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s
         return;
     }
     const uint8_t first = selection.SelectedTiebreaks[1];
-    if (n >= 2) {
-        const uint8_t deciding = LaterSelectedTiebreak(selection, 0, first);
-        for (int p = 1; p <= n; ++p) m.DecidingTiebreak(s, p) = deciding;
-    }
-    EqualScoreComparison equal(m, selection, s);
+    EqualScoreComparison equal(m, selection, s, n >= 2 ? LaterSelectedTiebreak(selection, 0, first) : 0);
     std::array<int16_t, MaxPlayers> order;  // positions 0..n - 1 written below
     std::array<int16_t, MaxPlayers> byScore;
     const bool kalveronFirst = first == TiebreakId::Kalveron;
     if (kalveronFirst || !OrderByScore(&m.Score(s, 0), n, byScore.data())) {
         InsertAll(m, equal, kalveronFirst, s, order.data());
+    } else if (equal.HasKalveron()) {
+        InsertByScoreGroups<true>(&m.Score(s, 0), n, equal, byScore.data(), order.data());
     } else {
-        const double* score = &m.Score(s, 0);
-        for (int start = 0; start < n;) {
-            const double groupScore = score[byScore[static_cast<size_t>(start)]];
-            int end = start;
-            for (; end < n && score[byScore[static_cast<size_t>(end)]] == groupScore; ++end) {
-                const int16_t p = byScore[static_cast<size_t>(end)];
-                int k = start;
-                while (k < end && !equal.Beats(p, order[static_cast<size_t>(k)])) ++k;
-                for (int j = end; j > k; --j)
-                    order[static_cast<size_t>(j)] = order[static_cast<size_t>(j - 1)];
-                order[static_cast<size_t>(k)] = p;
-            }
-            start = end;
-        }
+        InsertByScoreGroups<false>(&m.Score(s, 0), n, equal, byScore.data(), order.data());
     }
-    for (int k = 1; k <= n; ++k) m.RankList(s, ListCombined, k) = order[static_cast<size_t>(k - 1)];
+    for (int k = 1; k <= n; ++k) {
+        m.RankList(s, ListCombined, k) = order[static_cast<size_t>(k - 1)];
+        m.DecidingTiebreak(s, k) = equal.Deciding(k);
+    }
 }
 
 }  // namespace tiebreak
