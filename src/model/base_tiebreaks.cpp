@@ -220,9 +220,11 @@ double VirtualOpponentScore(const TournamentModel& m, int player, int roundsBefo
             if (average != 0) return average;
         }
     }
-    double s = 0;
-    for (int r = 1; r <= n; ++r) s += ResultPoints(m.GameResult(r, player));
+    // The checked look-up of round n + 1 fails for every n whose rounds 1..n leave the row.
     const int16_t result = m.GameResult(n + 1, player);
+    const int16_t* results = m.ResultsOf(player);
+    double s = 0;
+    for (int r = 1; r <= n; ++r) s += ResultPoints(results[r]);
     double start = s;
     if (result == ResultLoss) start = s + 1;
     if (result == ResultDraw) start = s + 0.5;
@@ -264,24 +266,23 @@ void CalcBuchholzAndBerger(TournamentModel& m) {
             opponentScores(r, after, beforeScore);
             buchholzAfter += after;
             buchholzBefore += beforeScore;
-            if (results[r] == ResultWin) {
-                bergerAfter += after;
-                bergerBefore += beforeScore;
-            } else if (results[r] == ResultDraw) {
-                bergerAfter += after / 2;
-                bergerBefore += beforeScore / 2;
-            }
+            const bool win = results[r] == ResultWin;
+            const bool counted = win || results[r] == ResultDraw;
+            // Chosen, not branched on: results come in no order a branch could learn.
+            const double shareAfter = win ? after : after / 2;
+            const double shareBefore = win ? beforeScore : beforeScore / 2;
+            bergerAfter = counted ? bergerAfter + shareAfter : bergerAfter;
+            bergerBefore = counted ? bergerBefore + shareBefore : bergerBefore;
         }
         for (int r = split + 1; r <= rounds; ++r) {
             double after = 0;
             double beforeScore = 0;
             opponentScores(r, after, beforeScore);
             buchholzAfter += after;
-            if (results[r] == ResultWin) {
-                bergerAfter += after;
-            } else if (results[r] == ResultDraw) {
-                bergerAfter += after / 2;
-            }
+            const bool win = results[r] == ResultWin;
+            const bool counted = win || results[r] == ResultDraw;
+            const double shareAfter = win ? after : after / 2;
+            bergerAfter = counted ? bergerAfter + shareAfter : bergerAfter;
         }
         m.TieValue(StageAfter, TiebreakId::Buchholz, p) = buchholzAfter;
         m.TieValue(StageBefore, TiebreakId::Buchholz, p) = buchholzBefore;
