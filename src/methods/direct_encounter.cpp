@@ -148,8 +148,10 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
     }
     std::array<SameScoreGame, MaxRounds + 1> games;
     for (int a = 1; a <= n; ++a) {
-        if (state.SameScoreCount(a) > 0) {
-            const int group = state.Group(a);
+        // The last of a group (by number, as the group lists its players) has no higher number
+        // in it to have played.
+        const int group = state.Group(a);
+        if (state.Player(state.GroupStart(group + 1) - 1) != a) {
             const int16_t* opponents = m.OpponentsOf(a);
             const int16_t* results = m.ResultsOf(a);
             // A game counts with a higher number of the group: each round is looked at without a
