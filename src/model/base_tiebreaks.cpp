@@ -266,23 +266,24 @@ void CalcBuchholzAndBerger(TournamentModel& m) {
             opponentScores(r, after, beforeScore);
             buchholzAfter += after;
             buchholzBefore += beforeScore;
-            const bool win = results[r] == ResultWin;
-            const bool counted = win || results[r] == ResultDraw;
-            // Chosen, not branched on: results come in no order a branch could learn.
-            const double shareAfter = win ? after : after / 2;
-            const double shareBefore = win ? beforeScore : beforeScore / 2;
-            bergerAfter = counted ? bergerAfter + shareAfter : bergerAfter;
-            bergerBefore = counted ? bergerBefore + shareBefore : bergerBefore;
+            if (results[r] == ResultWin) {
+                bergerAfter += after;
+                bergerBefore += beforeScore;
+            } else if (results[r] == ResultDraw) {
+                bergerAfter += after / 2;
+                bergerBefore += beforeScore / 2;
+            }
         }
         for (int r = split + 1; r <= rounds; ++r) {
             double after = 0;
             double beforeScore = 0;
             opponentScores(r, after, beforeScore);
             buchholzAfter += after;
-            const bool win = results[r] == ResultWin;
-            const bool counted = win || results[r] == ResultDraw;
-            const double shareAfter = win ? after : after / 2;
-            bergerAfter = counted ? bergerAfter + shareAfter : bergerAfter;
+            if (results[r] == ResultWin) {
+                bergerAfter += after;
+            } else if (results[r] == ResultDraw) {
+                bergerAfter += after / 2;
+            }
         }
         m.TieValue(StageAfter, TiebreakId::Buchholz, p) = buchholzAfter;
         m.TieValue(StageBefore, TiebreakId::Buchholz, p) = buchholzBefore;
