@@ -140,7 +140,9 @@ void BM_OneFileInMemory(benchmark::State& state) {
     std::string out;
     const bool report = state.range(0) != 0;
     for (auto _ : state) {
-        const tiebreak::ReadContext read{*worker.model, worker.workspace, selection, readOptions, messages};
+        // As an all-files section without figures: only the values the selection reads.
+        const tiebreak::ReadContext read{*worker.model, worker.workspace, selection,
+                                         readOptions,   messages,         tiebreak::ValueScope::Selected};
         if (tiebreak::ReadInputText(read, text) != tiebreak::ReadStatus::Read) {
             state.SkipWithError("the generated file did not read");
             return;

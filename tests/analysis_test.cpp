@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "generator.h"
 #include "input/crosstable_reader.h"
 #include "model/text_util.h"
+#include "report/report_file.h"
 #include "support/model_test_support.h"
 
 namespace tiebreak {
@@ -93,6 +96,69 @@ TEST(AnalysisTest, AFileThatIsNotReadIsNotAnalysed) {
     EXPECT_EQ(a.Read(Lines({"Ann 1500 +W2 +B2", "Bob 1500 -B1 +W1"})), ReadStatus::StoppedByCheck);
     EXPECT_EQ(a.m().TieValue(StageAfter, TiebreakId::Buchholz, 1), 0);
     EXPECT_EQ(a.m().TieValue(StageAfter, TiebreakId::MostWins, 1), 0);
+}
+
+// What an all-files report takes from one file: its section and the five counters, as text.
+std::string AllFilesSection(const TournamentModel& m, const Selection& selection) {
+    RecordingMessages messages;
+    std::string out;
+    const ReportResult result = ReportFile(ReportContext{m, selection, false, messages}, "dir", "f.txt", out);
+    const BatchCounters& c = result.counters;
+    for (const int32_t count : {c.TotalPredicted, c.TotalNotPredicted, c.TotalDirectPredicted,
+                                c.TotalDirectNotPredicted, c.TotalDraws})
+        out += " " + std::to_string(count);
+    return out + (result.status == ReportStatus::Written ? " written" : " failed");
+}
+
+TEST(AnalysisTest, AnAllFilesSectionFromTheSelectedValuesIsTheOneFromEveryValue) {
+    // Every tiebreak alone, and selections that start with or hold the values computed for
+    // every file.
+    std::vector<std::vector<int>> selections;
+    for (int id = 1; id <= TiebreakCount; ++id) selections.push_back({id});
+    selections.push_back({TiebreakId::BuchholzCut1, TiebreakId::MostWins, TiebreakId::DirectEncounter});
+    selections.push_back({TiebreakId::Kalveron, TiebreakId::Progressive, TiebreakId::Winbonus});
+    selections.push_back({TiebreakId::MostWins, TiebreakId::Kalveron});
+    int compared = 0;
+    int withPredictions = 0;
+    uint64_t seed = 0;
+    for (int players : {3, 24, 60}) {
+        for (int rounds : {1, 5, 9}) {
+            GeneratorOptions generator;
+            generator.players = players;
+            generator.rounds = rounds;
+            generator.seed = ++seed;
+            generator.unplayedRate = seed % 2 == 0 ? 0.15 : 0.02;
+            generator.notation = static_cast<Notation>(seed % 4);
+            const std::string text = GenerateTournament(generator);
+            for (const std::vector<int>& ids : selections) {
+                Analysis every;
+                Analysis selected;
+                for (Analysis* a : {&every, &selected}) {
+                    a->selection = Selection::FromIds(ids);
+                    a->options.RoundsToCutText = seed % 3 == 0 ? "0" : "2";
+                    a->options.UnplayedAsAverage = seed % 2 == 0;
+                }
+                ReadContext context = selected.Context();
+                context.scope = ValueScope::Selected;
+                const ReadStatus status = every.Read(text);
+                ASSERT_EQ(ReadInputText(context, text), status);
+                if (status != ReadStatus::Read) continue;
+                const std::string section = AllFilesSection(every.m(), every.selection);
+                EXPECT_EQ(AllFilesSection(selected.m(), selected.selection), section)
+                    << players << " players, " << rounds << " rounds, first id " << ids.front();
+                for (int id : ids) {
+                    for (int s = StageBefore; s <= StageAfter; ++s) {
+                        for (int p = 1; p <= players; ++p)
+                            EXPECT_EQ(selected.m().TieValue(s, id, p), every.m().TieValue(s, id, p));
+                    }
+                }
+                withPredictions += section.find(" 0 0 0 0 0 ") == std::string::npos;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 8 * 25);
+    EXPECT_GT(withPredictions, 25);  // sections whose counters are not all zero
 }
 
 }  // namespace

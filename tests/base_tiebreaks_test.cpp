@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -280,6 +281,68 @@ TEST(BaseTiebreaksTest, ProgressiveIsTheRunningScoreSummedInDoubles) {
         CalcProgressive(m);
         compare(m, std::to_string(rounds) + " random rounds");
     }
+}
+
+// Buchholz and SB of player p as first written, every index checked: {Buchholz before, after,
+// SB before, after}.
+std::array<double, 4> LiteralBuchholzAndBerger(const TournamentModel& m, int p) {
+    const int before = BeforeStageRounds(m);
+    std::array<double, 4> sums{};
+    for (int r = 1; r <= m.RoundCount; ++r) {
+        const int o = m.Opponent(r, p);
+        const int16_t result = m.GameResult(r, p);
+        const bool inBefore = r <= before;
+        double after = 0;
+        double beforeScore = 0;
+        if (o == p) {
+            after = VirtualOpponentScore(m, p, r - 1, m.RoundCount, m.UnplayedAverage);
+            beforeScore = after;
+        } else {
+            after = m.AdjustedScore(StageAfter, o);
+            if (inBefore) beforeScore = m.AdjustedScore(StageBefore, o);
+        }
+        sums[1] += after;
+        if (inBefore) sums[0] += beforeScore;
+        if (result == ResultWin) {
+            sums[3] += after;
+            if (inBefore) sums[2] += beforeScore;
+        } else if (result == ResultDraw) {
+            sums[3] += after / 2;
+            if (inBefore) sums[2] += beforeScore / 2;
+        }
+    }
+    return sums;
+}
+
+TEST(BaseTiebreaksTest, BuchholzAndBergerAreTheLiteralSumsOnGeneratedFiles) {
+    int files = 0;
+    uint64_t seed = 100;
+    for (int players : {2, 9, 40, 150}) {
+        for (int rounds : {1, 4, 9, 13}) {
+            for (const char* cut : {"0", "2", "6"}) {
+                GeneratorOptions options;
+                options.players = players;
+                options.rounds = rounds;
+                options.seed = ++seed;
+                options.unplayedRate = seed % 2 == 0 ? 0.25 : 0.02;
+                options.notation = static_cast<Notation>(seed % 4);
+                Analysis a;
+                a.options.UnplayedAsAverage = seed % 3 == 0;
+                a.options.RoundsToCutText = cut;
+                if (a.Read(GenerateTournament(options)) != ReadStatus::Read) continue;
+                const TournamentModel& m = a.m();
+                for (int p = 1; p <= m.PlayerCount; ++p) {
+                    const std::array<double, 4> sums = LiteralBuchholzAndBerger(m, p);
+                    const std::array<double, 4> values = {
+                        m.TieValue(StageBefore, Buchholz, p), m.TieValue(StageAfter, Buchholz, p),
+                        m.TieValue(StageBefore, Berger, p), m.TieValue(StageAfter, Berger, p)};
+                    EXPECT_EQ(values, sums) << "seed " << seed << ", player " << p;
+                }
+                ++files;
+            }
+        }
+    }
+    EXPECT_GE(files, 40);
 }
 
 }  // namespace

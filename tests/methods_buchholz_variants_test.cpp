@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "generator.h"
@@ -155,6 +157,109 @@ TEST(TrimmedBuchholz, MedianBuchholz1OfAOneRoundPlayerIsMinusHisBuchholzUnderEit
         }
         EXPECT_NE(m.TieValue(StageAfter, 11, 1), 0);
     }
+}
+
+// The family as first written: the slots' counts read at every value, every index checked.
+class LiteralTrimmedSum {
+  public:
+    LiteralTrimmedSum(int lowest, int highest) : lowestCount_(lowest), highestCount_(highest) {
+        lowest_.fill(200);
+        highest_.fill(0);
+    }
+    void Offer(double value) {
+        sum_ += value;
+        if (lowestCount_ > 0) {
+            int largest = 0;
+            for (int k = 1; k < lowestCount_; ++k) {
+                if (lowest_[static_cast<size_t>(k)] > lowest_[static_cast<size_t>(largest)]) largest = k;
+            }
+            if (value < lowest_[static_cast<size_t>(largest)]) lowest_[static_cast<size_t>(largest)] = value;
+        }
+        if (highestCount_ > 0) {
+            int smallest = 0;
+            for (int k = 1; k < highestCount_; ++k) {
+                if (highest_[static_cast<size_t>(k)] < highest_[static_cast<size_t>(smallest)]) smallest = k;
+            }
+            if (value > highest_[static_cast<size_t>(smallest)])
+                highest_[static_cast<size_t>(smallest)] = value;
+        }
+    }
+    double Value() const {
+        double value = sum_;
+        for (int k = 0; k < lowestCount_; ++k) {
+            const double low = lowest_[static_cast<size_t>(k)];
+            value -= low == 200 ? 0.0 : low;
+        }
+        for (int k = 0; k < highestCount_; ++k) value -= highest_[static_cast<size_t>(k)];
+        return value;
+    }
+
+  private:
+    int lowestCount_;
+    int highestCount_;
+    double sum_ = 0;
+    std::array<double, 2> lowest_{};
+    std::array<double, 2> highest_{};
+};
+
+// Player p's values at both stages (before, after).
+std::pair<double, double> LiteralTrimmedBuchholz(const TournamentModel& m, bool average, int p, int lowest,
+                                                 int highest) {
+    LiteralTrimmedSum stageBefore(lowest, highest);
+    LiteralTrimmedSum stageAfter(lowest, highest);
+    for (int r = 1; r <= m.RoundCount; ++r) {
+        const int opponent = m.Opponent(r, p);
+        double valueBefore = 0;
+        double valueAfter = 0;
+        if (opponent == p) {
+            valueAfter = VirtualOpponentScore(m, p, r - 1, m.RoundCount, average);
+            valueBefore = valueAfter;
+        } else {
+            valueAfter = m.AdjustedScore(StageAfter, opponent);
+            valueBefore = m.AdjustedScore(StageBefore, opponent);
+        }
+        stageAfter.Offer(valueAfter);
+        if (r <= BeforeStageRounds(m)) stageBefore.Offer(valueBefore);
+    }
+    return {stageBefore.Value(), stageAfter.Value()};
+}
+
+TEST(TrimmedBuchholz, EveryMemberIsTheLiteralSumOnGeneratedFiles) {
+    struct Member {
+        int id, lowest, highest;
+    };
+    const std::vector<Member> members = {{12, 1, 0}, {13, 2, 0}, {14, 1, 1}, {15, 2, 2}};
+    int files = 0;
+    uint64_t seed = 0;
+    for (int players : {2, 7, 30, 120}) {
+        for (int rounds : {1, 3, 9, 14}) {
+            for (const char* cut : {"0", "2", "5"}) {
+                GeneratorOptions options;
+                options.players = players;
+                options.rounds = rounds;
+                options.seed = ++seed;
+                options.unplayedRate = seed % 2 == 0 ? 0.2 : 0.03;
+                options.notation = static_cast<Notation>(seed % 4);
+                const bool average = seed % 3 == 0;
+                auto analysis =
+                    Analyse(GenerateTournament(options), AnalysisSettings{{12, 13, 14, 15}, cut, average});
+                if (analysis->status != ReadStatus::Read) continue;
+                const TournamentModel& m = analysis->m();
+                for (const Member& member : members) {
+                    for (int p = 1; p <= m.PlayerCount; ++p) {
+                        const auto [before, after] =
+                            LiteralTrimmedBuchholz(m, average, p, member.lowest, member.highest);
+                        EXPECT_EQ(m.TieValue(StageBefore, member.id, p), before)
+                            << "id " << member.id << ", seed " << seed << ", player " << p;
+                        EXPECT_EQ(m.TieValue(StageAfter, member.id, p), after)
+                            << "id " << member.id << ", seed " << seed << ", player " << p;
+                    }
+                }
+                ++files;
+            }
+        }
+    }
+    EXPECT_GE(files, 40);
 }
 
 }  // namespace

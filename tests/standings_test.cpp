@@ -338,5 +338,31 @@ TEST(StandingsTest, CombinedStandingIsTheLiteralInsertionOnCrowdedValues) {
     EXPECT_EQ(compared, 60);
 }
 
+TEST(StandingsTest, CombinedStandingIsTheLiteralInsertionOnScoresOutsideHalves) {
+    // Scores that are not whole halves from 0 up (thirds, negative, beyond any round count) keep
+    // their groups all the same.
+    std::mt19937_64 random(9);
+    const std::vector<std::vector<int>> selections = {{MostWins, Buchholz}, {Buchholz, Kalveron, MostWins}};
+    int compared = 0;
+    for (double step : {1.0 / 3, -0.5, 150.0}) {
+        std::uniform_int_distribution<int> value(0, 4);
+        std::vector<Player> list;
+        for (int p = 1; p <= 40; ++p) {
+            list.push_back({value(random) * step, static_cast<double>(value(random)),
+                            static_cast<double>(value(random)) / 4, static_cast<double>(value(random))});
+        }
+        auto m = ModelOf(list);
+        for (const auto& ids : selections) {
+            const Selection selection = Selection::FromIds(ids);
+            BuildCombinedStanding(*m, selection, StageAfter);
+            EXPECT_TRUE(CombinedStandingOf(*m, StageAfter) ==
+                        LiteralCombinedStanding(*m, selection, StageAfter))
+                << "step " << step << ", first id " << ids.front();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 6);
+}
+
 }  // namespace
 }  // namespace tiebreak

@@ -10,18 +10,42 @@ namespace tiebreak {
 
 namespace {
 
+bool IsSelected(const Selection& selection, uint8_t id) {
+    for (int k = 1; k <= selection.SelectedCount; ++k) {
+        if (selection.SelectedTiebreaks[static_cast<size_t>(k)] == id) return true;
+    }
+    return false;
+}
+
 void ComputeValues(const AnalysisContext& context) {
     TournamentModel& m = context.model;
+    const bool everything = context.scope == ValueScope::Everything;
+    const bool kalveron = everything || IsSelected(context.selection, TiebreakId::Kalveron) ||
+                          IsSelected(context.selection, TiebreakId::Winbonus);
+    const bool progressive = everything || IsSelected(context.selection, TiebreakId::Progressive);
     CalcBuchholzAndBerger(m);
     m.IsSwiss = (m.IsRoundRobin == FlagFalse && m.IsDoubleRoundRobin == FlagFalse) ? FlagTrue : FlagFalse;
-    CalcWinbonusFinal(m);
-    CalcKalveronFinal(m);
-    BuildKalveronStanding(m);
-    BuildBuchholzStanding(m);
-    // Progressive needs nothing of the before stage's Kalveron: it goes with the Winbonus pass
-    // over the same rows.
-    CalcWinbonusBeforeAndProgressive(m);
-    CalcKalveronBefore(m);
+    if (kalveron) {
+        CalcWinbonusFinal(m);
+        CalcKalveronFinal(m);
+    } else {
+        // A file that Kalveron cannot divide fails the same way whether or not it is computed.
+        CheckKalveronDivisor(m);
+    }
+    if (everything) {
+        BuildKalveronStanding(m);
+        BuildBuchholzStanding(m);
+    }
+    if (kalveron && progressive) {
+        // Progressive needs nothing of the before stage's Kalveron: it goes with the Winbonus pass
+        // over the same rows.
+        CalcWinbonusBeforeAndProgressive(m);
+    } else if (kalveron) {
+        CalcWinbonusBefore(m);
+    } else if (progressive) {
+        CalcProgressive(m);
+    }
+    if (kalveron) CalcKalveronBefore(m);
     ComputeSelectedValues(context);
 }
 
@@ -41,7 +65,7 @@ namespace {
 ReadStatus AnalyseWhenRead(const ReadContext& context, const ReadResult& read) {
     if (read.status != ReadStatus::Read) return read.status;
     return AnalyseTournament(
-        AnalysisContext{context.model, context.workspace, context.selection, context.messages},
+        AnalysisContext{context.model, context.workspace, context.selection, context.messages, context.scope},
         read.lastLine);
 }
 

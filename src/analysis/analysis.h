@@ -13,6 +13,17 @@
 
 namespace tiebreak {
 
+// Which values the analysis of one file computes. A section of an all-files report shows
+// neither the Kalveron nor the Buchholz standing, nor the values of the four single methods: it
+// needs only the selected tiebreaks and what they are built on.
+enum class ValueScope {
+    Everything,
+    // Buchholz and SB (other methods are built on them), Winbonus and Kalveron only when one of
+    // them is selected, Progressive only when selected, the selected tiebreaks and the combined
+    // standings; neither the Kalveron nor the Buchholz standing.
+    Selected,
+};
+
 // What the analysis of one file works on: the model, the scratch of the heavy methods, the
 // user's selection and where its messages go.
 struct AnalysisContext {
@@ -20,6 +31,7 @@ struct AnalysisContext {
     MethodWorkspace& workspace;
     const Selection& selection;
     Messages& messages;
+    ValueScope scope = ValueScope::Everything;
 };
 
 // Computes every value and standing of the model that a reader has read (ReadStatus::Read).
@@ -41,6 +53,7 @@ struct ReadContext {
     const Selection& selection;
     const ReadOptions& options;
     Messages& messages;
+    ValueScope scope = ValueScope::Everything;
 };
 
 // Reads the input file directory + "/" + fileName (a crosstable or a TRF, in Windows-1252, UTF-8

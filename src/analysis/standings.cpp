@@ -162,46 +162,148 @@ void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const
 
 namespace {
 
-// Where each id stands last in the selection (0 when not at all): LaterSelectedTiebreak by table.
-class SelectionRanks {
+// The selected tiebreaks of one stage as they are consulted between two players of equal score.
+// A deciding tiebreak only ever moves to the later of two ids, and is kept here as its rank:
+// with the ranks of the selection the later of two ids is the one of the higher rank, so
+// consulting the first j tiebreaks one by one leaves the highest rank among them, latest[j].
+class EqualScoreComparison {
   public:
-    explicit SelectionRanks(const Selection& selection) {
-        for (int k = 1; k <= selection.SelectedCount; ++k)
-            rank_[selection.SelectedTiebreaks[static_cast<size_t>(k)]] = k;
+    EqualScoreComparison(TournamentModel& m, const Selection& selection, int s, uint8_t deciding)
+        : count_(selection.SelectedCount), buchholz_(&m.TieValue(s, TiebreakId::Buchholz, 0)) {
+        for (int k = 1; k <= count_; ++k)
+            rank_[selection.SelectedTiebreaks[static_cast<size_t>(k)]] = static_cast<uint8_t>(k);
+        // Only ids of the selection and the starting one ever stand in a player's place.
+        idOfRank_[static_cast<size_t>(rank_[deciding])] = deciding;
+        uint8_t latest = rank_[deciding];
+        for (int j = 1; j <= count_; ++j) {
+            const auto at = static_cast<size_t>(j);
+            const uint8_t t = selection.SelectedTiebreaks[at];
+            values_[at] = &m.TieValue(s, t, 0);
+            kalveron_[at] = t == TiebreakId::Kalveron;
+            hasKalveron_ |= kalveron_[at];
+            idOfRank_[static_cast<size_t>(rank_[t])] = t;
+            latest = std::max(latest, rank_[t]);
+            latest_[at] = latest;
+        }
+        decidingRank_.fill(rank_[deciding]);
     }
-    // The same as LaterSelectedTiebreak for a candidate of the selection.
-    uint8_t Later(uint8_t current, uint8_t candidate) const {
-        return rank_[current] > rank_[candidate] ? current : candidate;
+
+    bool HasKalveron() const { return hasKalveron_; }
+
+    // True when the new player p beats the listed player e of the same score; both deciding
+    // tiebreaks take every tiebreak consulted. Without Kalveron in the selection (Kalveron false)
+    // each tiebreak is one comparison of its values.
+    template <bool Kalveron>
+    bool Beats(int p, int e) {
+        const auto ip = static_cast<size_t>(p);
+        const auto ie = static_cast<size_t>(e);
+        int j = 1;
+        bool beats = false;
+        for (;; ++j) {
+            const auto at = static_cast<size_t>(j);
+            const double vp = values_[at][ip];
+            const double ve = values_[at][ie];
+            beats = vp > ve;
+            if constexpr (Kalveron) {
+                if (kalveron_[at]) beats = ve < vp || (vp == ve && buchholz_[ie] < buchholz_[ip]);
+            }
+            if (beats || vp != ve || j == count_) break;
+        }
+        const uint8_t latest = latest_[static_cast<size_t>(j)];
+        decidingRank_[ip] = std::max(decidingRank_[ip], latest);
+        decidingRank_[ie] = std::max(decidingRank_[ie], latest);
+        return beats;
     }
+
+    // The deciding tiebreak of player p.
+    uint8_t Deciding(int p) const { return idOfRank_[decidingRank_[static_cast<size_t>(p)]]; }
 
   private:
-    std::array<int, 256> rank_{};
+    int count_;
+    const double* buchholz_;
+    bool hasKalveron_ = false;
+    std::array<uint8_t, 256> rank_{};  // where each id stands last in the selection, 0 if not
+    std::array<uint8_t, MaxSelected + 1> idOfRank_{};
+    std::array<const double*, MaxSelected + 1> values_{};
+    std::array<bool, MaxSelected + 1> kalveron_{};
+    std::array<uint8_t, MaxSelected + 1> latest_{};
+    std::array<uint8_t, MaxPlayers + 1> decidingRank_;
 };
 
-// One comparison of the combined standing between a new player p and the listed player e of the
-// same score: the selected tiebreaks in order until one separates them, each consulted one
-// updating both deciding tiebreaks. True when p beats e.
-bool BeatsOnEqualScore(TournamentModel& m, const Selection& selection, const SelectionRanks& ranks, int s,
-                       int p, int e) {
-    auto update = [&](int player, uint8_t t) {
-        uint8_t& deciding = m.DecidingTiebreak(s, player);
-        deciding = ranks.Later(deciding, t);
-    };
-    for (int j = 1; j <= selection.SelectedCount; ++j) {
-        const uint8_t t = selection.SelectedTiebreaks[static_cast<size_t>(j)];
-        const double vp = m.TieValue(s, t, p);
-        const double ve = m.TieValue(s, t, e);
-        bool beats = vp > ve;
-        if (t == TiebreakId::Kalveron) {
-            beats = ve < vp || (vp == ve && m.TieValue(s, TiebreakId::Buchholz, e) <
-                                                m.TieValue(s, TiebreakId::Buchholz, p));
-        }
-        update(p, t);
-        update(e, t);
-        if (beats) return true;
-        if (vp != ve) return false;
+// The players in order of score, highest first, and by number within a score; false when a
+// score is no number (it equals nothing, not even itself, and so forms no group).
+bool OrderByScore(const double* score, int n, int16_t* byScore) {
+    constexpr int kMaxKey = 4 * MaxRounds;
+    // Scores in whole halves from 0 to the limit are counted into place.
+    bool halves = true;
+    int maxKey = 0;
+    for (int p = 1; p <= n; ++p) {
+        const double doubled = 2 * score[p];
+        if (doubled != doubled) return false;
+        const bool inRange = doubled >= 0 && doubled <= kMaxKey;
+        const int key = static_cast<int>(inRange ? doubled : 0);
+        halves &= inRange && static_cast<double>(key) == doubled;
+        maxKey = std::max(maxKey, key);
     }
-    return false;
+    if (halves) {
+        std::array<int, kMaxKey + 2> start;  // per position of a score, its first place
+        std::fill(start.begin(), start.begin() + maxKey + 2, 0);
+        for (int p = 1; p <= n; ++p)
+            ++start[static_cast<size_t>(maxKey - static_cast<int>(2 * score[p]) + 1)];
+        for (int k = 1; k <= maxKey + 1; ++k)
+            start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
+        for (int p = 1; p <= n; ++p) {
+            int& at = start[static_cast<size_t>(maxKey - static_cast<int>(2 * score[p]))];
+            byScore[at++] = static_cast<int16_t>(p);
+        }
+        return true;
+    }
+    for (int p = 1; p <= n; ++p) byScore[p - 1] = static_cast<int16_t>(p);
+    std::stable_sort(byScore, byScore + n, [&](int16_t a, int16_t b) { return score[a] > score[b]; });
+    return true;
+}
+
+// The insertion when scores alone do not order the list (Kalveron first, or a score that is no
+// number): every new player compared with the listed ones from the top.
+void InsertAll(TournamentModel& m, EqualScoreComparison& equal, bool kalveronFirst, int s, int16_t* order) {
+    const int n = m.PlayerCount;
+    const double* score = &m.Score(s, 0);
+    const double* kalveron = &m.TieValue(s, TiebreakId::Kalveron, 0);
+    const double* buchholz = &m.TieValue(s, TiebreakId::Buchholz, 0);
+    for (int p = 1; p <= n; ++p) {
+        const double sp = score[p];
+        int k = 0;
+        for (; k < p - 1; ++k) {
+            const int e = order[k];
+            if (score[e] == sp) {
+                if (equal.Beats<true>(p, e)) break;
+            } else if (score[e] < sp ||
+                       (kalveronFirst && kalveron[p] == kalveron[e] && buchholz[e] < buchholz[p])) {
+                break;
+            }
+        }
+        for (int j = p - 1; j > k; --j) order[j] = order[j - 1];
+        order[k] = static_cast<int16_t>(p);
+    }
+}
+
+// The insertion when the list stays in order of score: each score's players form their list
+// among themselves, in number order.
+template <bool Kalveron>
+void InsertByScoreGroups(const double* score, int n, EqualScoreComparison& equal, const int16_t* byScore,
+                         int16_t* order) {
+    for (int start = 0; start < n;) {
+        const double groupScore = score[byScore[start]];
+        int end = start;
+        for (; end < n && score[byScore[end]] == groupScore; ++end) {
+            const int16_t p = byScore[end];
+            int k = start;
+            while (k < end && !equal.Beats<Kalveron>(p, order[k])) ++k;
+            for (int j = end; j > k; --j) order[j] = order[j - 1];
+            order[k] = p;
+        }
+        start = end;
+    }
 }
 
 }  // namespace
@@ -210,7 +312,9 @@ bool BeatsOnEqualScore(TournamentModel& m, const Selection& selection, const Sel
 // first selected tiebreak is consulted and the scores decide, but for Kalveron first, whose equal
 // values let the higher Buchholz pass; that consultation gives each player the first selected
 // tiebreak once for all (in a file of two or more players everyone takes part in one), so only
-// players of equal score go through the tiebreaks one by one.
+// players of equal score go through the tiebreaks one by one. Otherwise the list stays in order
+// of score, and a new player passes the higher scores without a comparison that tells anything:
+// each score's players form their list among themselves.
 void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s) {
     const int n = m.PlayerCount;
     for (int p = 1; p <= n; ++p) {
@@ -223,37 +327,21 @@ void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s
         return;
     }
     const uint8_t first = selection.SelectedTiebreaks[1];
-    if (n >= 2) {
-        for (int p = 1; p <= n; ++p) m.DecidingTiebreak(s, p) = LaterSelectedTiebreak(selection, 0, first);
-    }
+    EqualScoreComparison equal(m, selection, s, n >= 2 ? LaterSelectedTiebreak(selection, 0, first) : 0);
+    std::array<int16_t, MaxPlayers> order;  // positions 0..n - 1 written below
+    std::array<int16_t, MaxPlayers> byScore;
     const bool kalveronFirst = first == TiebreakId::Kalveron;
-    const SelectionRanks ranks(selection);
-    std::vector<double> score(static_cast<size_t>(n) + 1), kalveron(score.size()), buchholz(score.size());
-    for (int p = 1; p <= n; ++p) {
-        const auto at = static_cast<size_t>(p);
-        score[at] = m.Score(s, p);
-        kalveron[at] = m.TieValue(s, TiebreakId::Kalveron, p);
-        buchholz[at] = m.TieValue(s, TiebreakId::Buchholz, p);
+    if (kalveronFirst || !OrderByScore(&m.Score(s, 0), n, byScore.data())) {
+        InsertAll(m, equal, kalveronFirst, s, order.data());
+    } else if (equal.HasKalveron()) {
+        InsertByScoreGroups<true>(&m.Score(s, 0), n, equal, byScore.data(), order.data());
+    } else {
+        InsertByScoreGroups<false>(&m.Score(s, 0), n, equal, byScore.data(), order.data());
     }
-    std::vector<int16_t> order;
-    order.reserve(static_cast<size_t>(n));
-    for (int p = 1; p <= n; ++p) {
-        const auto own = static_cast<size_t>(p);
-        const double sp = score[own];
-        size_t k = 0;
-        for (; k < order.size(); ++k) {
-            const int e = order[k];
-            const auto other = static_cast<size_t>(e);
-            if (score[other] == sp) {
-                if (BeatsOnEqualScore(m, selection, ranks, s, p, e)) break;
-            } else if (score[other] < sp || (kalveronFirst && kalveron[own] == kalveron[other] &&
-                                             buchholz[other] < buchholz[own])) {
-                break;
-            }
-        }
-        order.insert(order.begin() + static_cast<std::ptrdiff_t>(k), static_cast<int16_t>(p));
+    for (int k = 1; k <= n; ++k) {
+        m.RankList(s, ListCombined, k) = order[static_cast<size_t>(k - 1)];
+        m.DecidingTiebreak(s, k) = equal.Deciding(k);
     }
-    for (int k = 1; k <= n; ++k) m.RankList(s, ListCombined, k) = order[static_cast<size_t>(k - 1)];
 }
 
 }  // namespace tiebreak

@@ -14,27 +14,28 @@ constexpr int MaxRemoved = 2;
 // A lowest-value slot holding this has seen no value: no opponent score reaches it.
 constexpr double NoLowValue = 200;
 
-// The running sum of one stage and its slots for the lowest and the highest values.
+// The running sum of one stage and its slots for the lowest and the highest values; the numbers
+// of slots are fixed for the loop over the rounds.
+template <int LowestCount, int HighestCount>
 class TrimmedSum {
   public:
-    TrimmedSum(int lowest, int highest)
-        : lowestCount_(std::clamp(lowest, 0, MaxRemoved)), highestCount_(std::clamp(highest, 0, MaxRemoved)) {
+    TrimmedSum() {
         lowest_.fill(NoLowValue);
         highest_.fill(0);
     }
 
     void Offer(double value) {
         sum_ += value;
-        if (lowestCount_ > 0) {
+        if constexpr (LowestCount > 0) {
             int largest = 0;
-            for (int k = 1; k < lowestCount_; ++k) {
+            for (int k = 1; k < LowestCount; ++k) {
                 if (lowest_[Slot(k)] > lowest_[Slot(largest)]) largest = k;
             }
             if (value < lowest_[Slot(largest)]) lowest_[Slot(largest)] = value;
         }
-        if (highestCount_ > 0) {
+        if constexpr (HighestCount > 0) {
             int smallest = 0;
-            for (int k = 1; k < highestCount_; ++k) {
+            for (int k = 1; k < HighestCount; ++k) {
                 if (highest_[Slot(k)] < highest_[Slot(smallest)]) smallest = k;
             }
             if (value > highest_[Slot(smallest)]) highest_[Slot(smallest)] = value;
@@ -45,52 +46,84 @@ class TrimmedSum {
     // removes nothing.
     double Value() const {
         double value = sum_;
-        for (int k = 0; k < lowestCount_; ++k) {
+        for (int k = 0; k < LowestCount; ++k) {
             const double low = lowest_[Slot(k)];
             value -= low == NoLowValue ? 0.0 : low;
         }
-        for (int k = 0; k < highestCount_; ++k) value -= highest_[Slot(k)];
+        for (int k = 0; k < HighestCount; ++k) value -= highest_[Slot(k)];
         return value;
     }
 
   private:
     static size_t Slot(int k) { return static_cast<size_t>(k); }
 
-    int lowestCount_;
-    int highestCount_;
     double sum_ = 0;
     std::array<double, MaxRemoved> lowest_{};
     std::array<double, MaxRemoved> highest_{};
 };
 
-}  // namespace
-
-void CalcTrimmedBuchholz(TournamentModel& m, bool average, int id, int lowestRemoved, int highestRemoved) {
+template <int LowestCount, int HighestCount>
+void CalcTrimmed(TournamentModel& m, bool average, int id) {
     const int before = BeforeStageRounds(m);
+    const int rounds = m.RoundCount;
     for (int p = 1; p <= m.PlayerCount; ++p) {
         m.TieValue(StageBefore, id, p) = 0;
         m.TieValue(StageAfter, id, p) = 0;
     }
+    m.CheckRowRounds(rounds);
+    const double* adjustedAfter = &m.AdjustedScore(StageAfter, 0);
+    const double* adjustedBefore = &m.AdjustedScore(StageBefore, 0);
+    // Rounds 1..split count at both stages, the rest only at the final one.
+    const int split = std::clamp(before, 0, std::max(rounds, 0));
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        TrimmedSum stageBefore(lowestRemoved, highestRemoved);
-        TrimmedSum stageAfter(lowestRemoved, highestRemoved);
-        for (int r = 1; r <= m.RoundCount; ++r) {
-            const int opponent = m.Opponent(r, p);
+        const int16_t* opponents = m.OpponentsOf(p);
+        TrimmedSum<LowestCount, HighestCount> stageBefore;
+        TrimmedSum<LowestCount, HighestCount> stageAfter;
+        for (int r = 1; r <= rounds; ++r) {
+            const int opponent = opponents[r];
             double valueBefore = 0;
             double valueAfter = 0;
             if (opponent == p) {
                 // One virtual opponent, computed with the full RoundCount, serves both stages.
-                valueAfter = VirtualOpponentScore(m, p, r - 1, m.RoundCount, average);
+                valueAfter = VirtualOpponentScore(m, p, r - 1, rounds, average);
                 valueBefore = valueAfter;
             } else {
-                valueAfter = m.AdjustedScore(StageAfter, opponent);
-                valueBefore = m.AdjustedScore(StageBefore, opponent);
+                const auto at = static_cast<size_t>(TournamentModel::PlayerIndex(opponent));
+                valueAfter = adjustedAfter[at];
+                valueBefore = adjustedBefore[at];
             }
             stageAfter.Offer(valueAfter);
-            if (r <= before) stageBefore.Offer(valueBefore);
+            if (r <= split) stageBefore.Offer(valueBefore);
         }
         m.TieValue(StageBefore, id, p) = stageBefore.Value();
         m.TieValue(StageAfter, id, p) = stageAfter.Value();
+    }
+}
+
+}  // namespace
+
+void CalcTrimmedBuchholz(TournamentModel& m, bool average, int id, int lowestRemoved, int highestRemoved) {
+    const int lowest = std::clamp(lowestRemoved, 0, MaxRemoved);
+    const int highest = std::clamp(highestRemoved, 0, MaxRemoved);
+    switch (lowest * (MaxRemoved + 1) + highest) {
+        case 0:
+            return CalcTrimmed<0, 0>(m, average, id);
+        case 1:
+            return CalcTrimmed<0, 1>(m, average, id);
+        case 2:
+            return CalcTrimmed<0, 2>(m, average, id);
+        case 3:
+            return CalcTrimmed<1, 0>(m, average, id);
+        case 4:
+            return CalcTrimmed<1, 1>(m, average, id);
+        case 5:
+            return CalcTrimmed<1, 2>(m, average, id);
+        case 6:
+            return CalcTrimmed<2, 0>(m, average, id);
+        case 7:
+            return CalcTrimmed<2, 1>(m, average, id);
+        default:
+            return CalcTrimmed<2, 2>(m, average, id);
     }
 }
 

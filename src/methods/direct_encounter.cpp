@@ -21,10 +21,18 @@ struct SameScoreState {
     std::array<int, MaxPlayers + 1> sameScoreGames;
     // The players in order of score, then number; a run of equal scores is one score group.
     std::array<int, MaxPlayers> byScore;
+    // Per player the number of his score group (0 for player 0, who is in none); groups are
+    // numbered from 1 in the order of byScore.
+    std::array<int, MaxPlayers + 1> group;
+    // Per group its first position in byScore; one more entry ends the last group.
+    std::array<int, MaxPlayers + 2> groupStart;
     int count = 0;
+    int groups = 0;
 
     double Score(int p) const { return score[static_cast<size_t>(p)]; }
     int Player(int i) const { return byScore[static_cast<size_t>(i)]; }
+    int Group(int p) const { return group[static_cast<size_t>(p)]; }
+    int GroupStart(int g) const { return groupStart[static_cast<size_t>(g)]; }
     double& MaxReachable(int p) { return maxReachable[static_cast<size_t>(p)]; }
     int& SameScoreCount(int p) { return sameScoreCount[static_cast<size_t>(p)]; }
     int& SameScoreGames(int p) { return sameScoreGames[static_cast<size_t>(p)]; }
@@ -41,22 +49,67 @@ double* ValueRow(TournamentModel& m, int s) {
     return &m.TieValue(s, TiebreakId::DirectEncounter, 0);
 }
 
+// RoundToTenths without the library call: for 0 <= y < 2^52, adding and taking away 2^52 rounds
+// y to a whole number as the current rounding mode does, which is what nearbyint does; every
+// other value goes to nearbyint itself.
+double TenthsOf(double value) {
+    constexpr double kWhole = 4503599627370496.0;  // 2^52
+    const double y = value * 10;
+    if (y >= 0 && y < kWhole) return ((y + kWhole) - kWhole) / 10;
+    return std::nearbyint(y) / 10;
+}
+
+// The players in order of score, then number, counted into place when every score is a whole
+// number of halves from 0 to the limit (each score one key, its players met in number order);
+// false, with nothing written, otherwise.
+bool CountByScore(SameScoreState& state) {
+    constexpr int kMaxKey = 4 * MaxRounds;
+    std::array<int, kMaxKey + 2> start;  // per key, its first position
+    int maxKey = 0;
+    bool halves = true;
+    for (int p = 1; p <= state.count; ++p) {
+        const double doubled = 2 * state.Score(p);
+        const bool inRange = doubled >= 0 && doubled <= kMaxKey;
+        const int key = static_cast<int>(inRange ? doubled : 0);
+        halves &= inRange && static_cast<double>(key) == doubled;
+        maxKey = std::max(maxKey, key);
+    }
+    if (!halves) return false;
+    std::fill(start.begin(), start.begin() + maxKey + 2, 0);
+    for (int p = 1; p <= state.count; ++p) ++start[static_cast<size_t>(2 * state.Score(p)) + 1];
+    for (int k = 1; k <= maxKey + 1; ++k) start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
+    for (int p = 1; p <= state.count; ++p) {
+        int& at = start[static_cast<size_t>(2 * state.Score(p))];
+        state.byScore[static_cast<size_t>(at++)] = p;
+    }
+    return true;
+}
+
 void GroupByScore(const TournamentModel& m, int s, SameScoreState& state) {
     state.count = m.PlayerCount;
     for (int p = 1; p <= state.count; ++p) state.score[static_cast<size_t>(p)] = m.Score(s, p);
-    const auto first = state.byScore.begin();
-    const auto last = first + state.count;
-    std::iota(first, last, 1);
-    std::sort(first, last, [&](int x, int y) {
-        return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
-    });
+    if (!CountByScore(state)) {
+        const auto first = state.byScore.begin();
+        const auto last = first + state.count;
+        std::iota(first, last, 1);
+        std::sort(first, last, [&](int x, int y) {
+            return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
+        });
+    }
     // Each player counts the others of his group.
+    state.groups = 0;
+    state.group[0] = 0;
     for (int i = 0; i < state.count;) {
         int j = i;
         while (j < state.count && state.Score(state.Player(j)) == state.Score(state.Player(i))) ++j;
-        for (int k = i; k < j; ++k) state.SameScoreCount(state.Player(k)) = j - i - 1;
+        state.groupStart[static_cast<size_t>(++state.groups)] = i;
+        for (int k = i; k < j; ++k) {
+            state.SameScoreCount(state.Player(k)) = j - i - 1;
+            state.group[static_cast<size_t>(state.Player(k))] = state.groups;
+        }
         i = j;
     }
+    state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
 }
 
 void AddGame(double* value, int a, int b, int result, SameScoreState& state) {
@@ -95,58 +148,73 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
     }
     std::array<SameScoreGame, MaxRounds + 1> games;
     for (int a = 1; a <= n; ++a) {
-        const double score = state.Score(a);
-        const int16_t* opponents = m.OpponentsOf(a);
-        const int16_t* results = m.ResultsOf(a);
-        size_t found = 0;
-        for (int r = 1; r <= rounds; ++r) {
-            const int b = opponents[r];
-            if (b > a && b <= n && state.Score(b) == score) games[found++] = {b, r};
+        // The last of a group (by number, as the group lists its players) has no higher number
+        // in it to have played.
+        const int group = state.Group(a);
+        if (state.Player(state.GroupStart(group + 1) - 1) != a) {
+            const int16_t* opponents = m.OpponentsOf(a);
+            const int16_t* results = m.ResultsOf(a);
+            // A game counts with a higher number of the group: each round is looked at without a
+            // branch, since whether it counts follows no pattern.
+            size_t found = 0;
+            for (int r = 1; r <= rounds; ++r) {
+                const int b = opponents[r];
+                const bool above = static_cast<unsigned>(b - a - 1) < static_cast<unsigned>(n - a);
+                // Player 0 is in no group: a player outside a+1..n is looked up as player 0.
+                const int looked = b & -static_cast<int>(above);
+                games[found] = {b, r};
+                found += state.Group(looked) == group ? 1 : 0;
+            }
+            // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
+            for (size_t g = 1; g < found; ++g) {
+                const SameScoreGame game = games[g];
+                size_t i = g;
+                for (; i > 0 && games[i - 1].b > game.b; --i) games[i] = games[i - 1];
+                games[i] = game;
+            }
+            for (size_t g = 0; g < found; ++g) AddGame(value, a, games[g].b, results[games[g].round], state);
         }
-        // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
-        for (size_t g = 1; g < found; ++g) {
-            const SameScoreGame game = games[g];
-            size_t i = g;
-            for (; i > 0 && games[i - 1].b > game.b; --i) games[i] = games[i - 1];
-            games[i] = game;
-        }
-        for (size_t g = 0; g < found; ++g) AddGame(value, a, games[g].b, results[games[g].round], state);
         // Every game of a with the same score group has been added by now.
         state.MaxReachable(a) =
-            RoundToTenths(value[static_cast<size_t>(a)]) + state.SameScoreCount(a) - state.SameScoreGames(a);
+            TenthsOf(value[static_cast<size_t>(a)]) + state.SameScoreCount(a) - state.SameScoreGames(a);
     }
 }
 
 // Sets to 0 every value that a missing game of the score group could still overturn. Only zeros
-// are written and only the raw points are read, so the pairs may come in any order.
+// are written and only the raw points are read, so the pairs may come in any order. A pair zeroes
+// both values where the ranges v..Ma and u..Mb overlap, and the lower one's where the higher
+// value passes the lower one's reach without being its own. So a value is kept unless another
+// player of the group overlaps with it or passes its reach; a value that is 0 already needs no
+// look.
 void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
     const int n = m.PlayerCount;
     double* value = ValueRow(m, s);
     for (int p = 1; p <= n; ++p) m.DirectEncounterPoints(s, p) = value[static_cast<size_t>(p)];
     std::array<double, MaxPlayers + 1>& rounded = state.rounded;
-    for (int i = 0; i < state.count;) {
-        int j = i;
-        while (j < state.count && state.Score(state.Player(j)) == state.Score(state.Player(i))) ++j;
+    for (int g = 1; g <= state.groups; ++g) {
+        const int i = state.GroupStart(g);
+        const int j = state.GroupStart(g + 1);
         // Players i..j-1 are one group, in order of number.
         for (int k = i; k < j; ++k) {
             const auto p = static_cast<size_t>(state.Player(k));
-            rounded[p] = RoundToTenths(m.DirectEncounterPoints(s, state.Player(k)));
+            rounded[p] = TenthsOf(value[p]);
         }
         for (int x = i; x < j; ++x) {
-            for (int y = x + 1; y < j; ++y) {
-                const auto a = static_cast<size_t>(state.Player(x));
+            const auto a = static_cast<size_t>(state.Player(x));
+            if (value[a] == 0) continue;
+            const double v = rounded[a];
+            const double ma = state.maxReachable[a];
+            for (int y = i; y < j; ++y) {
                 const auto b = static_cast<size_t>(state.Player(y));
-                const double v = rounded[a];
                 const double u = rounded[b];
-                const double ma = state.maxReachable[a];
                 const double mb = state.maxReachable[b];
-                // The ranges v..Ma and u..Mb overlap.
-                if ((u <= ma && ma <= mb) || (v <= mb && mb <= ma)) value[a] = value[b] = 0;
-                if (v > u && v > mb && v != ma) value[b] = 0;
-                if (v < u && u > ma && u != mb) value[a] = 0;
+                const bool overlap = ((u <= ma) & (ma <= mb)) | ((v <= mb) & (mb <= ma));
+                if ((y != x) & (overlap | ((u > v) & (u > ma) & (u != mb)))) {
+                    value[a] = 0;
+                    break;
+                }
             }
         }
-        i = j;
     }
 }
 

@@ -220,9 +220,11 @@ double VirtualOpponentScore(const TournamentModel& m, int player, int roundsBefo
             if (average != 0) return average;
         }
     }
-    double s = 0;
-    for (int r = 1; r <= n; ++r) s += ResultPoints(m.GameResult(r, player));
+    // The checked look-up of round n + 1 fails for every n whose rounds 1..n leave the row.
     const int16_t result = m.GameResult(n + 1, player);
+    const int16_t* results = m.ResultsOf(player);
+    double s = 0;
+    for (int r = 1; r <= n; ++r) s += ResultPoints(results[r]);
     double start = s;
     if (result == ResultLoss) start = s + 1;
     if (result == ResultDraw) start = s + 0.5;
@@ -231,7 +233,12 @@ double VirtualOpponentScore(const TournamentModel& m, int player, int roundsBefo
 
 void CalcBuchholzAndBerger(TournamentModel& m) {
     const int before = BeforeStageRounds(m);
-    m.CheckRowRounds(m.RoundCount);
+    const int rounds = m.RoundCount;
+    m.CheckRowRounds(rounds);
+    const double* adjustedAfter = &m.AdjustedScore(StageAfter, 0);
+    const double* adjustedBefore = &m.AdjustedScore(StageBefore, 0);
+    // Rounds 1..split count at both stages, the rest only at the final one.
+    const int split = std::clamp(before, 0, std::max(rounds, 0));
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const int16_t* opponents = m.OpponentsOf(p);
         const int16_t* results = m.ResultsOf(p);
@@ -240,28 +247,42 @@ void CalcBuchholzAndBerger(TournamentModel& m) {
         double buchholzBefore = m.TieValue(StageBefore, TiebreakId::Buchholz, p);
         double bergerAfter = m.TieValue(StageAfter, TiebreakId::Berger, p);
         double bergerBefore = m.TieValue(StageBefore, TiebreakId::Berger, p);
-        for (int r = 1; r <= m.RoundCount; ++r) {
+        // The opponent's score of round r at both stages; an unplayed round counts the virtual
+        // opponent, one value for both stages.
+        auto opponentScores = [&](int r, double& after, double& beforeScore) {
             const int o = opponents[r];
-            const int16_t result = results[r];
-            const bool inBefore = r <= before;
-            double after = 0;
-            double beforeScore = 0;
             if (o == p) {
-                // An unplayed round counts the virtual opponent, one value for both stages.
-                after = VirtualOpponentScore(m, p, r - 1, m.RoundCount, m.UnplayedAverage);
+                after = VirtualOpponentScore(m, p, r - 1, rounds, m.UnplayedAverage);
                 beforeScore = after;
             } else {
-                after = m.AdjustedScore(StageAfter, o);
-                if (inBefore) beforeScore = m.AdjustedScore(StageBefore, o);
+                const auto at = static_cast<size_t>(TournamentModel::PlayerIndex(o));
+                after = adjustedAfter[at];
+                beforeScore = adjustedBefore[at];
             }
+        };
+        for (int r = 1; r <= split; ++r) {
+            double after = 0;
+            double beforeScore = 0;
+            opponentScores(r, after, beforeScore);
             buchholzAfter += after;
-            if (inBefore) buchholzBefore += beforeScore;
-            if (result == ResultWin) {
+            buchholzBefore += beforeScore;
+            if (results[r] == ResultWin) {
                 bergerAfter += after;
-                if (inBefore) bergerBefore += beforeScore;
-            } else if (result == ResultDraw) {
+                bergerBefore += beforeScore;
+            } else if (results[r] == ResultDraw) {
                 bergerAfter += after / 2;
-                if (inBefore) bergerBefore += beforeScore / 2;
+                bergerBefore += beforeScore / 2;
+            }
+        }
+        for (int r = split + 1; r <= rounds; ++r) {
+            double after = 0;
+            double beforeScore = 0;
+            opponentScores(r, after, beforeScore);
+            buchholzAfter += after;
+            if (results[r] == ResultWin) {
+                bergerAfter += after;
+            } else if (results[r] == ResultDraw) {
+                bergerAfter += after / 2;
             }
         }
         m.TieValue(StageAfter, TiebreakId::Buchholz, p) = buchholzAfter;
@@ -306,8 +327,12 @@ void CalcWinbonusFinal(TournamentModel& m) {
     }
 }
 
-void CalcKalveronFinal(TournamentModel& m) {
+void CheckKalveronDivisor(const TournamentModel& m) {
     if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
+}
+
+void CalcKalveronFinal(TournamentModel& m) {
+    CheckKalveronDivisor(m);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const double increment =
             (2 * m.TieValue(StageAfter, TiebreakId::Buchholz, p) +
@@ -367,7 +392,7 @@ void CalcWinbonusBefore(TournamentModel& m) {
 }
 
 void CalcKalveronBefore(TournamentModel& m) {
-    if (m.PlayerCount > 0 && m.RoundCount == 0) RaiseRunTimeError("division by zero");
+    CheckKalveronDivisor(m);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const double increment = (2 * m.TieValue(StageBefore, TiebreakId::Buchholz, p) +
                                   m.TieValue(StageBefore, TiebreakId::Berger, p)) /

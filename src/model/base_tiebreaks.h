@@ -14,6 +14,8 @@ double VirtualOpponentScore(const TournamentModel& m, int player, int roundsBefo
 void CalcBuchholzAndBerger(TournamentModel& m);
 // Winbonus (id 9) and the Winbonus part of Kalveron (id 1), final stage, with SortedResultText.
 void CalcWinbonusFinal(TournamentModel& m);
+// The run-time error of Kalveron's division when the file has players but no rounds.
+void CheckKalveronDivisor(const TournamentModel& m);
 // Kalveron, final stage: adds (2 x Buchholz + SB + 12 x RoundCount x score) / RoundCount.
 void CalcKalveronFinal(TournamentModel& m);
 // Winbonus and its Kalveron part, before stage (rounds 1..RoundCount - RoundsToCut).

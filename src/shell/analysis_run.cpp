@@ -92,7 +92,7 @@ class RunState {
             report_.append(fileResult.text);
         }
         fileResult.text = std::string();  // the section is in the report: hold nothing of it
-        AddFileCounters(fileResult.counters, JoinPath(file.directory, file.name));
+        AddFileCounters(fileResult.counters, file);
         result_.filesAnalysed += 1;
         if (fileResult.read != ReadStatus::Read || fileResult.report != ReportStatus::Written)
             result_.filesStopped += 1;
@@ -131,11 +131,11 @@ class RunState {
 
   private:
     // A total beyond 32 bits is an error of the run at the file that overflowed it.
-    void AddFileCounters(const BatchCounters& file, const std::string& path) {
+    void AddFileCounters(const BatchCounters& counters, const BatchFile& file) {
         try {
-            AddToBatchCounters(result_.totals, file);
+            AddToBatchCounters(result_.totals, counters);
         } catch (const RunTimeError&) {
-            throw RunError{RunFailure::TotalsOverflow, path, 0};
+            throw RunError{RunFailure::TotalsOverflow, JoinPath(file.directory, file.name), 0};
         }
     }
 

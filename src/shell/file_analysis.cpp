@@ -12,8 +12,11 @@ FileResult AnalyseFile(AnalysisWorker& worker, const FileAnalysisSettings& setti
     FileResult result;
     try {
         worker.model->ClearForNextFile();
-        const ReadContext read{*worker.model, worker.workspace, settings.selection, settings.options,
-                               messages};
+        // An all-files section without its figures reads only the selected tiebreaks.
+        const ValueScope scope = settings.singleFileMode || settings.collectFigures ? ValueScope::Everything
+                                                                                    : ValueScope::Selected;
+        const ReadContext read{*worker.model,    worker.workspace, settings.selection,
+                               settings.options, messages,         scope};
         result.read = ReadInputFile(read, directory, name);
         const ReportContext report{*worker.model,
                                    settings.selection,

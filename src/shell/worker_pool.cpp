@@ -1,5 +1,6 @@
 #include "shell/worker_pool.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tiebreak {
@@ -7,6 +8,7 @@ namespace tiebreak {
 WorkerPool::WorkerPool(size_t count, unsigned jobs, Analyse analyse)
     : count_(count),
       window_(static_cast<size_t>(jobs) * kFilesAheadPerWorker),
+      gather_(std::max<size_t>(window_ / 2, 1)),
       analyse_(std::move(analyse)),
       slots_(window_),
       ready_(window_, 0) {
@@ -28,7 +30,14 @@ FileResult WorkerPool::Take(size_t index) {
     bool wake = false;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        resultReady_.wait(lock, [&] { return ready_[index % window_] != 0; });
+        if (ready_[index % window_] == 0) {
+            // The files up to awaited_ lie within the window, so the workers reach them all
+            // without another take.
+            awaited_ = std::min(index + gather_, count_) - 1;
+            waiting_ = true;
+            resultReady_.wait(lock, [&] { return Gathered(); });
+            waiting_ = false;
+        }
         result = std::move(slots_[index % window_]);
         ready_[index % window_] = 0;
         taken_ = index + 1;
@@ -37,6 +46,10 @@ FileResult WorkerPool::Take(size_t index) {
     // Workers wait only when the window is full; most takes have nobody to wake.
     if (wake) workAvailable_.notify_all();
     return result;
+}
+
+bool WorkerPool::Gathered() const {
+    return ready_[taken_ % window_] != 0 && ready_[awaited_ % window_] != 0;
 }
 
 void WorkerPool::Work() {
@@ -60,9 +73,9 @@ void WorkerPool::Work() {
             std::lock_guard<std::mutex> lock(mutex_);
             slots_[index % window_] = std::move(result);
             ready_[index % window_] = 1;
-            awaited = index == taken_;
+            awaited = waiting_ && Gathered();
         }
-        // Only the calling thread waits for results, and only for the next file in order.
+        // Only the calling thread waits for results, and only until the files it waits for are in.
         if (awaited) resultReady_.notify_one();
     }
 }

@@ -33,11 +33,16 @@ class WorkerPool {
 
   private:
     void Work();
+    // Whether the files from taken_ to awaited_ that the waiting thread needs are in (under the lock).
+    bool Gathered() const;
 
     static constexpr size_t kFilesAheadPerWorker = 8;
 
     const size_t count_;
     const size_t window_;  // files in flight beyond the last one taken
+    // Files the calling thread waits for at once when the next one is not in: each wait costs a
+    // switch of threads, which would otherwise come with every file.
+    const size_t gather_;
     const Analyse analyse_;
 
     std::mutex mutex_;
@@ -45,7 +50,9 @@ class WorkerPool {
     std::condition_variable resultReady_;
     size_t next_ = 0;
     size_t taken_ = 0;
-    unsigned idle_ = 0;  // workers waiting for room in the window
+    unsigned idle_ = 0;     // workers waiting for room in the window
+    bool waiting_ = false;  // the calling thread waits for files taken_..awaited_
+    size_t awaited_ = 0;
     bool stop_ = false;
     std::vector<FileResult> slots_;
     std::vector<char> ready_;
