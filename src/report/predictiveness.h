@@ -39,26 +39,39 @@ std::string_view MethodWord(PredictedMethod method);
 // 20 x the score before the cut rounds + the method value: how the direct list ranks a player.
 double MethodKey(const TournamentModel& m, int player, double value);
 
+// A pair line is put together from blocks of this many bytes copied whole, each text followed by
+// blanks up to the block's end at least.
+constexpr size_t kPairBlock = 64;
+
+// Appends blanks to `text` until kPairBlock bytes follow `start`; returns the length of the text
+// that starts there.
+size_t EndPairBlock(std::string& text, size_t start);
+
 // The texts of a pair line that depend on one player only, made when a written line first needs
-// them. They are the same for every method of a file, so one set serves a whole section.
+// them, in one buffer. They are the same for every method of a file, so one set serves a whole
+// section. A name is followed by its scores and blanks: kPairBlock bytes can be read from its start.
 class PlayerPairTexts {
   public:
     explicit PlayerPairTexts(const TournamentModel& m) : m_(m) {}
 
-    // First 20 characters of the line, blank, score before, blank, final score, blank.
-    const std::string& Left(int p) { return left_[Made(p)]; }
-    // " -vs- ", score before, blank, final score, blank.
-    const std::string& Right(int p) { return right_[Made(p)]; }
-    const std::string& Name(int p) { return name_[Made(p)]; }
+    int PlayerCount() const { return m_.PlayerCount; }
+    // Makes p's texts unless made; the views below stay valid until the next call.
+    void Make(int p);
+    // The first 20 characters of the player line (all of a shorter one). p's texts must be made.
+    std::string_view Name(int p) const;
+    // Score before, blank, final score, blank.
+    std::string_view Scores(int p) const;
 
   private:
-    size_t Made(int p);
+    struct Piece {
+        size_t offset = 0;
+        size_t nameLength = 0;
+        size_t scoresLength = 0;  // 0: not made yet
+    };
 
     const TournamentModel& m_;
-    std::vector<std::string> left_;
-    std::vector<std::string> right_;
-    std::vector<std::string> name_;
-    std::vector<bool> made_;
+    std::string text_;
+    std::vector<Piece> pieces_;
 };
 
 // Counts and (in single-file mode) writes the indirect and direct lists of the method. For the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "model/tournament_model.h"
 #include "report/decimal15.h"
@@ -69,56 +70,98 @@ Decimal15 ToDecimal15ByCharconv(double x) {
     return d;
 }
 
-std::string PlainNumber(double x) {
+namespace {
+
+constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The decimal digits of v, at least `least` of them (zeros in front), written at `out`; returns
+// the end of what was written. Room for 20 characters is needed.
+char* WriteDigits(char* out, uint64_t v, int least) {
+    char reversed[20];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (count < least) reversed[count++] = '0';
+    while (count > 0) *out++ = reversed[--count];
+    return out;
+}
+
+// PlainNumber of a value in quarters below 10^12, whose digits are its exact value; false for
+// any other value.
+bool AppendPlainQuarters(std::string& out, double x) {
+    const double quarters = x * 4;  // exact: a power of two
+    if (!(std::fabs(x) < 1e12) || quarters != std::trunc(quarters)) return false;
+    const auto q = static_cast<uint64_t>(std::fabs(quarters));
+    if (q == 0) {
+        out += " 0";
+        return true;
+    }
+    char text[32];
+    char* end = text;
+    *end++ = std::signbit(x) ? '-' : ' ';
+    if (q >= 4) end = WriteDigits(end, q / 4, 1);
+    static constexpr std::string_view kFraction[] = {"", ".25", ".5", ".75"};
+    const std::string_view fraction = kFraction[q % 4];
+    for (char c : fraction) *end++ = c;
+    out.append(text, static_cast<size_t>(end - text));
+    return true;
+}
+
+// PlainNumber from the 15 digits of any finite value.
+void AppendPlainDecimal15(std::string& out, double x) {
     const Decimal15 d = ToDecimal15(x);
-    if (d.zero) return " 0";
+    if (d.zero) {
+        out += " 0";
+        return;
+    }
     int count = 15;
     while (count > 1 && d.digits[count - 1] == '0') --count;
 
-    std::string text(1, d.negative ? '-' : ' ');
+    out += d.negative ? '-' : ' ';
     if (d.exponent >= 0) {
         const int integerDigits = d.exponent + 1;
-        for (int i = 0; i < integerDigits; ++i) text += i < count ? d.digits[i] : '0';
+        for (int i = 0; i < integerDigits; ++i) out += i < count ? d.digits[i] : '0';
         if (count > integerDigits) {
-            text += '.';
-            text.append(d.digits + integerDigits, static_cast<size_t>(count - integerDigits));
+            out += '.';
+            out.append(d.digits + integerDigits, static_cast<size_t>(count - integerDigits));
         }
     } else {
-        text += '.';
-        text.append(static_cast<size_t>(-d.exponent - 1), '0');
-        text.append(d.digits, static_cast<size_t>(count));
+        out += '.';
+        out.append(static_cast<size_t>(-d.exponent - 1), '0');
+        out.append(d.digits, static_cast<size_t>(count));
     }
-    return text;
 }
 
-std::string TrimmedNumber(double x) {
-    std::string text = PlainNumber(x);
-    if (text[0] == ' ') text.erase(0, 1);
-    return text;
-}
-
-std::string StandardNumber(double x) {
-    std::string text = TrimmedNumber(x);
-    const size_t sign = text[0] == '-' ? 1 : 0;
-    if (text[sign] == '.') text.insert(sign, 1, '0');
-    return text;
-}
-
-std::string ScoreText(double x) {
-    std::string text = PlainNumber(x);
-    const size_t n = text.size();
-    if (n >= 2 && text.compare(n - 2, 2, ".5") == 0) {
-        text.resize(n - 2);
-        text += '\xBD';
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, " \xBD") == 0) text += ' ';
-    } else {
-        text += ' ';
+// FixedNumber where the double alone settles the rounding: y = |x| x 10^decimals below 10^12 and
+// more than y x 10^-14 away from the middle between two whole numbers. Rounding x to 15
+// significant digits first moves y by at most y x 5 x 10^-15 (the product's own rounding adds
+// far less), so it cannot carry y across that middle. False for any other value.
+bool AppendFixedDirect(std::string& out, double x, int decimals) {
+    if (decimals > 6) return false;
+    const double scaled = std::fabs(x) * kPowersOfTen[decimals];
+    if (!(scaled < 1e12)) return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact below 2^52
+    if (std::fabs(fraction - 0.5) <= scaled * 1e-14) return false;
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char digits[24];
+    const auto length = static_cast<int>(WriteDigits(digits, rounded, decimals + 1) - digits);
+    char text[32];
+    char* end = text;
+    if (std::signbit(x) && rounded != 0) *end++ = '-';
+    for (int i = 0; i < length - decimals; ++i) *end++ = digits[i];
+    if (decimals > 0) {
+        *end++ = '.';
+        for (int i = length - decimals; i < length; ++i) *end++ = digits[i];
     }
-    return text;
+    out.append(text, static_cast<size_t>(end - text));
+    return true;
 }
 
-std::string FixedNumber(double x, int decimals) {
-    if (decimals < 0) RaiseRunTimeError("negative number of decimals");
+// FixedNumber from the 15 digits of any finite value.
+void AppendFixedDecimal15(std::string& out, double x, int decimals) {
     const Decimal15 d = ToDecimal15(x);
 
     // The digits of round(|x| x 10^decimals): the digits down to the last decimal kept, then the
@@ -145,13 +188,81 @@ std::string FixedNumber(double x, int decimals) {
 
     const auto places = static_cast<size_t>(decimals);
     if (whole.size() < places + 1) whole.insert(0, places + 1 - whole.size(), '0');
-    std::string text;
-    if (d.negative && !isZero) text += '-';
-    text.append(whole, 0, whole.size() - places);
+    if (d.negative && !isZero) out += '-';
+    out.append(whole, 0, whole.size() - places);
     if (places > 0) {
-        text += '.';
-        text.append(whole, whole.size() - places, places);
+        out += '.';
+        out.append(whole, whole.size() - places, places);
     }
+}
+
+}  // namespace
+
+void AppendPlainNumber(std::string& out, double x) {
+    if (!AppendPlainQuarters(out, x)) AppendPlainDecimal15(out, x);
+}
+
+void AppendTrimmedNumber(std::string& out, double x) {
+    const size_t start = out.size();
+    AppendPlainNumber(out, x);
+    if (out[start] == ' ') out.erase(start, 1);
+}
+
+void AppendScoreText(std::string& out, double x) {
+    const size_t start = out.size();
+    AppendPlainNumber(out, x);
+    const std::string_view text = std::string_view(out).substr(start);
+    if (text.ends_with(".5")) {
+        out.resize(out.size() - 2);
+        out += '\xBD';
+        if (std::string_view(out).substr(start).ends_with(" \xBD")) out += ' ';
+    } else {
+        out += ' ';
+    }
+}
+
+void AppendFixedNumber(std::string& out, double x, int decimals) {
+    if (decimals < 0) RaiseRunTimeError("negative number of decimals");
+    if (!AppendFixedDirect(out, x, decimals)) AppendFixedDecimal15(out, x, decimals);
+}
+
+void AppendRightAligned(std::string& out, std::string_view s, size_t width) {
+    if (s.size() >= width) {
+        out.append(s.substr(s.size() - width));
+        return;
+    }
+    out.append(width - s.size(), ' ');
+    out.append(s);
+}
+
+std::string PlainNumber(double x) {
+    std::string text;
+    AppendPlainNumber(text, x);
+    return text;
+}
+
+std::string TrimmedNumber(double x) {
+    std::string text;
+    AppendTrimmedNumber(text, x);
+    return text;
+}
+
+std::string StandardNumber(double x) {
+    std::string text = TrimmedNumber(x);
+    const size_t sign = text[0] == '-' ? 1 : 0;
+    if (text[sign] == '.') text.insert(sign, 1, '0');
+    return text;
+}
+
+std::string ScoreText(double x) {
+    std::string text;
+    AppendScoreText(text, x);
+    return text;
+}
+
+std::string FixedNumber(double x, int decimals) {
+    std::string text;
+    AppendFixedNumber(text, x, decimals);
     return text;
 }
 
