@@ -44,59 +44,13 @@ const std::string& LineOf(const TournamentModel& m, int p) {
     return m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
 }
 
-// For one column of values before the cut (a tiebreak's, or the direct encounter points) every
-// player's pieces of a pair line, made when a line first needs them, in one buffer: the left side
-// (name, blank, scores, value), the right side (" -vs- ", scores, value) and the name again, each
-// followed by blanks so that a whole block can be copied from its start.
-class ColumnTexts {
-  public:
-    struct Pieces {
-        uint32_t left = 0;
-        uint32_t right = 0;
-        uint32_t name = 0;
-        uint32_t leftLength = 0;  // 0: not made yet (a made left side has its blank at least)
-        uint32_t rightLength = 0;
-        uint32_t nameLength = 0;
-    };
-
-    bool Started() const { return !pieces_.empty(); }
-    void Start(int playerCount) {
-        pieces_.resize(MaxPlayers + 1);
-        text_.reserve(static_cast<size_t>(std::clamp(playerCount, 1, MaxPlayers)) * 3 * kPairBlock);
-    }
-    // p's pieces; Make them when their left length is 0. Only once started.
-    Pieces& At(int p) { return pieces_[static_cast<size_t>(TournamentModel::PlayerIndex(p))]; }
-    const char* Text(uint32_t offset) const { return text_.data() + offset; }
-
-    void Make(PlayerPairTexts& players, int p, double value, Pieces& pieces) {
-        players.Make(p);
-        const std::string_view name = players.Name(p);
-        const std::string_view scores = players.Scores(p);
-        pieces.left = Offset(text_.size());
-        text_ += name;
-        text_ += ' ';
-        text_ += scores;
-        AppendFixedNumber(text_, value, 2);
-        pieces.leftLength = Offset(EndPairBlock(text_, pieces.left));
-        pieces.right = Offset(text_.size());
-        text_ += " -vs- ";
-        text_ += scores;
-        AppendFixedNumber(text_, value, 2);
-        pieces.rightLength = Offset(EndPairBlock(text_, pieces.right));
-        pieces.name = Offset(text_.size());
-        text_ += name;
-        pieces.nameLength = Offset(EndPairBlock(text_, pieces.name));
-    }
-
-  private:
-    static uint32_t Offset(size_t offset) {
-        if (offset > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
-        return static_cast<uint32_t>(offset);
-    }
-
-    std::string text_;
-    std::vector<Pieces> pieces_;  // by player, 0..MaxPlayers once started
-};
+// Appends blanks to `text` until kPairBlock bytes follow `start`; returns the length of the text
+// that starts there.
+size_t EndPairBlock(std::string& text, size_t start) {
+    const size_t length = text.size() - start;
+    if (length < kPairBlock) text.append(kPairBlock - length, ' ');
+    return length;
+}
 
 // The ends of the lines of a method after the name: the game's result (direct lists), the
 // verdict and, for the combined method, the label of the deciding tiebreak after some blanks.
@@ -209,33 +163,26 @@ class MethodPass {
     // The column of a tiebreak's values; the last one holds the direct encounter points.
     static constexpr int kPointsColumn = ListCombined + 1;
 
-    // The value a column shows.
-    double ColumnValue(int column, int p) const {
-        return column == kPointsColumn ? m_.DirectEncounterPoints(StageBefore, p) : m_.TieValue(StageBefore, column, p);
-    }
+    using Pieces = PlayerPairTexts::Pieces;
 
     // The line of a pair: each side extended to its width, the name of b and the tail. `column`:
-    // a tiebreak id or kPointsColumn.
+    // a tiebreak id or the direct encounter points.
     void WritePairLine(int a, int b, int column, size_t width1, size_t width2, std::string_view tail) {
-        if (column < 0 || column > kPointsColumn) RaiseRunTimeError("tiebreak index out of range");
-        ColumnTexts& texts = columns_[static_cast<size_t>(column)];
-        if (!texts.Started()) texts.Start(m_.PlayerCount);
-        ColumnTexts::Pieces& pa = texts.At(a);
-        if (pa.leftLength == 0) texts.Make(texts_, a, ColumnValue(column, a), pa);
-        ColumnTexts::Pieces& pb = texts.At(b);
-        if (pb.leftLength == 0) texts.Make(texts_, b, ColumnValue(column, b), pb);
+        if (column < 0 || column > PlayerPairTexts::kPointsColumn) RaiseRunTimeError("tiebreak index out of range");
+        const Pieces& pa = texts_.Made(column, a);
+        const Pieces& pb = texts_.Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
         const size_t tailStart = nameStart + pb.nameLength;
         if ((pa.leftLength | pb.rightLength | tail.size()) > kPairBlock || nameStart > rightStart + kPairBlock) {
-            return WriteLongPairLine(texts, pa, pb, tail, width1, width2);
+            return WriteLongPairLine(column, pa, pb, tail, width1, width2);
         }
         // Whole blocks, each past its text overwritten by the next one: the blanks after a side
         // are its padding to the next column.
         char line[5 * kPairBlock];
-        std::memcpy(line, texts.Text(pa.left), kPairBlock);
-        std::memcpy(line + rightStart, texts.Text(pb.right), kPairBlock);
-        std::memcpy(line + nameStart, texts.Text(pb.name), kPairBlock);
+        std::memcpy(line, texts_.Text(column, pa.left), kPairBlock);
+        std::memcpy(line + rightStart, texts_.Text(column, pb.right), kPairBlock);
+        std::memcpy(line + nameStart, texts_.Text(column, pb.name), kPairBlock);
         std::memcpy(line + tailStart, tail.data(), kPairBlock);
         const size_t length = tailStart + tail.size();
         line[length] = '\r';
@@ -244,13 +191,13 @@ class MethodPass {
     }
 
     // The same line, piece by piece, when a piece is longer than a block.
-    void WriteLongPairLine(const ColumnTexts& texts, const ColumnTexts::Pieces& pa, const ColumnTexts::Pieces& pb,
-                           std::string_view tail, size_t width1, size_t width2) {
-        std::string line(texts.Text(pa.left), pa.leftLength);
+    void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail, size_t width1,
+                           size_t width2) {
+        std::string line(texts_.Text(column, pa.left), pa.leftLength);
         PadRightInPlace(line, width1);
-        line.append(texts.Text(pb.right), pb.rightLength);
+        line.append(texts_.Text(column, pb.right), pb.rightLength);
         PadRightInPlace(line, width2);
-        line.append(texts.Text(pb.name), pb.nameLength);
+        line.append(texts_.Text(column, pb.name), pb.nameLength);
         line += tail;
         lines_.Write(line);
     }
@@ -352,7 +299,7 @@ class MethodPass {
                                            m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter);
         const std::string_view tail = tails_.Tail(LineTails::None, verdict, id, label);
         if (!points && (id < 0 || id > ListCombined)) RaiseRunTimeError("tiebreak index out of range");
-        WritePairLine(a, b, points ? kPointsColumn : id, spec_.indirectWidth1, spec_.indirectWidth2, tail);
+        WritePairLine(a, b, points ? PlayerPairTexts::kPointsColumn : id, spec_.indirectWidth1, spec_.indirectWidth2, tail);
     }
 
     void DirectPass() {
@@ -413,7 +360,6 @@ class MethodPass {
     ReportLines& lines_;
     PlayerPairTexts ownTexts_;  // when the caller shares none
     PlayerPairTexts& texts_;
-    std::array<ColumnTexts, kPointsColumn + 1> columns_;
     std::vector<double> final_;   // by player: the final score
     std::vector<double> value_;   // the single method's value before the cut
     std::vector<double> second_;  // Buchholz before the cut, for the Kalveron method
@@ -424,39 +370,56 @@ class MethodPass {
 
 }  // namespace
 
-size_t EndPairBlock(std::string& text, size_t start) {
-    const size_t length = text.size() - start;
-    if (length < kPairBlock) text.append(kPairBlock - length, ' ');
-    return length;
+void PlayerPairTexts::Start(Column& column) const {
+    column.pieces.resize(MaxPlayers + 1);
+    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * 3 * kPairBlock);
 }
 
-void PlayerPairTexts::Make(int p) {
-    const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
-    if (i >= pieces_.size()) {
-        pieces_.resize(std::max(i, static_cast<size_t>(std::max<int>(m_.PlayerCount, 0))) + 1);
-        text_.reserve(pieces_.size() * (kPairBlock + 16));
+std::string_view PlayerPairTexts::Scores(int p) {
+    if (scoresAt_.empty()) scoresAt_.resize(MaxPlayers + 1);
+    auto& [offset, length] = scoresAt_[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+    if (length == 0) {
+        const size_t start = scores_.size();
+        AppendPlainNumber(scores_, m_.Score(StageBefore, p));
+        scores_ += ' ';
+        AppendPlainNumber(scores_, m_.Score(StageAfter, p));
+        scores_ += ' ';
+        if (scores_.size() > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
+        offset = static_cast<uint32_t>(start);
+        length = static_cast<uint32_t>(scores_.size() - start);
     }
-    if (pieces_[i].scoresLength != 0) return;
-    Piece& piece = pieces_[i];
-    piece.offset = text_.size();
-    text_.append(LineOf(m_, p), 0, 20);
-    piece.nameLength = text_.size() - piece.offset;
-    AppendPlainNumber(text_, m_.Score(StageBefore, p));
-    text_ += ' ';
-    AppendPlainNumber(text_, m_.Score(StageAfter, p));
-    text_ += ' ';
-    piece.scoresLength = text_.size() - piece.offset - piece.nameLength;
-    EndPairBlock(text_, piece.offset);
+    return std::string_view(scores_).substr(offset, length);
 }
 
-std::string_view PlayerPairTexts::Name(int p) const {
-    const Piece& piece = pieces_[static_cast<size_t>(p)];
-    return std::string_view(text_).substr(piece.offset, piece.nameLength);
-}
-
-std::string_view PlayerPairTexts::Scores(int p) const {
-    const Piece& piece = pieces_[static_cast<size_t>(p)];
-    return std::string_view(text_).substr(piece.offset + piece.nameLength, piece.scoresLength);
+void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
+    const double value = column == kPointsColumn ? m_.DirectEncounterPoints(StageBefore, p)
+                                                 : m_.TieValue(StageBefore, column, p);
+    const std::string& line = LineOf(m_, p);
+    const std::string_view name = std::string_view(line).substr(0, 20);
+    value_.assign(Scores(p));
+    AppendFixedNumber(value_, value, 2);
+    // The scores and the value, after the name and a blank on the left, after " -vs- " on the right.
+    const std::string_view scoresAndValue = value_;
+    std::string& text = columns_[static_cast<size_t>(column)].text;
+    const size_t leftLength = name.size() + 1 + scoresAndValue.size();
+    const size_t rightLength = 6 + scoresAndValue.size();
+    const size_t start = text.size();
+    const size_t leftBlock = std::max(leftLength, kPairBlock);
+    const size_t rightBlock = std::max(rightLength, kPairBlock);
+    if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
+    text.append(leftBlock + rightBlock + kPairBlock, ' ');
+    char* at = text.data() + start;
+    std::memcpy(at, name.data(), name.size());
+    std::memcpy(at + name.size() + 1, scoresAndValue.data(), scoresAndValue.size());
+    std::memcpy(at + leftBlock, " -vs- ", 6);
+    std::memcpy(at + leftBlock + 6, scoresAndValue.data(), scoresAndValue.size());
+    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
+    pieces.left = static_cast<uint32_t>(start);
+    pieces.right = static_cast<uint32_t>(start + leftBlock);
+    pieces.name = static_cast<uint32_t>(start + leftBlock + rightBlock);
+    pieces.leftLength = static_cast<uint32_t>(leftLength);
+    pieces.rightLength = static_cast<uint32_t>(rightLength);
+    pieces.nameLength = static_cast<uint32_t>(name.size());
 }
 
 std::string_view MethodWord(PredictedMethod method) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -74,18 +75,13 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
-// The decimal digits of v, at least `least` of them (zeros in front), written at `out`; returns
-// the end of what was written. Room for 20 characters is needed.
-char* WriteDigits(char* out, uint64_t v, int least) {
-    char reversed[20];
-    int count = 0;
+// Writes the decimal digits of v backwards, ending before `end`; returns where they start.
+char* WriteDigitsBefore(char* end, uint64_t v) {
     do {
-        reversed[count++] = static_cast<char>('0' + v % 10);
+        *--end = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v > 0);
-    while (count < least) reversed[count++] = '0';
-    while (count > 0) *out++ = reversed[--count];
-    return out;
+    return end;
 }
 
 // PlainNumber of a value in quarters below 10^12, whose digits are its exact value; false for
@@ -98,14 +94,15 @@ bool AppendPlainQuarters(std::string& out, double x) {
         out += " 0";
         return true;
     }
-    char text[32];
-    char* end = text;
-    *end++ = std::signbit(x) ? '-' : ' ';
-    if (q >= 4) end = WriteDigits(end, q / 4, 1);
     static constexpr std::string_view kFraction[] = {"", ".25", ".5", ".75"};
     const std::string_view fraction = kFraction[q % 4];
-    for (char c : fraction) *end++ = c;
-    out.append(text, static_cast<size_t>(end - text));
+    char text[32];
+    char* const end = text + sizeof text;
+    char* start = end - fraction.size();
+    std::memcpy(start, fraction.data(), fraction.size());
+    if (q >= 4) start = WriteDigitsBefore(start, q / 4);
+    *--start = std::signbit(x) ? '-' : ' ';
+    out.append(start, static_cast<size_t>(end - start));
     return true;
 }
 
@@ -137,26 +134,33 @@ void AppendPlainDecimal15(std::string& out, double x) {
 // FixedNumber where the double alone settles the rounding: y = |x| x 10^decimals below 10^12 and
 // more than y x 10^-14 away from the middle between two whole numbers. Rounding x to 15
 // significant digits first moves y by at most y x 5 x 10^-15 (the product's own rounding adds
-// far less), so it cannot carry y across that middle. False for any other value.
+// far less), so it cannot carry y across that middle. A y exactly in the middle, worked out
+// without rounding, belongs to an x of at most 13 significant digits: it rounds up. False for
+// any other value.
 bool AppendFixedDirect(std::string& out, double x, int decimals) {
     if (decimals > 6) return false;
-    const double scaled = std::fabs(x) * kPowersOfTen[decimals];
+    const double scale = kPowersOfTen[decimals];
+    const double scaled = std::fabs(x) * scale;
     if (!(scaled < 1e12)) return false;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;  // exact below 2^52
-    if (std::fabs(fraction - 0.5) <= scaled * 1e-14) return false;
-    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    char digits[24];
-    const auto length = static_cast<int>(WriteDigits(digits, rounded, decimals + 1) - digits);
-    char text[32];
-    char* end = text;
-    if (std::signbit(x) && rounded != 0) *end++ = '-';
-    for (int i = 0; i < length - decimals; ++i) *end++ = digits[i];
-    if (decimals > 0) {
-        *end++ = '.';
-        for (int i = length - decimals; i < length; ++i) *end++ = digits[i];
+    const auto whole = static_cast<uint64_t>(scaled);  // the floor: scaled is not negative
+    const double fraction = scaled - static_cast<double>(whole);  // exact below 2^52
+    uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+    if (std::fabs(fraction - 0.5) <= scaled * 1e-14) {
+        if (fraction != 0.5 || std::fma(std::fabs(x), scale, -scaled) != 0) return false;
+        rounded = whole + 1;
     }
-    out.append(text, static_cast<size_t>(end - text));
+    const bool minus = std::signbit(x) && rounded != 0;
+    char text[40];
+    char* const end = text + sizeof text;
+    char* start = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--start = static_cast<char>('0' + rounded % 10);
+        rounded /= 10;
+    }
+    if (decimals > 0) *--start = '.';
+    start = WriteDigitsBefore(start, rounded);
+    if (minus) *--start = '-';
+    out.append(start, static_cast<size_t>(end - start));
     return true;
 }
 
