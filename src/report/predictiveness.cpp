@@ -85,8 +85,8 @@ class LineTails {
 
     void Make(Piece& piece, Result result, Verdict verdict, std::string_view label) {
         static constexpr std::string_view kResultTexts[] = {"", " 1-0 ", " \xBD-\xBD ", " 0-1 ", ""};
-        static constexpr std::string_view kVerdictTexts[] = {" (Unresolved)", " (No result)", " (Predicted = 1)",
-                                                         " (Not Predicted = 0)", " (Ignored)"};
+        static constexpr std::string_view kVerdictTexts[] = {
+            " (Unresolved)", " (No result)", " (Predicted = 1)", " (Not Predicted = 0)", " (Ignored)"};
         // The blanks before the label; the indirect list's "No result" shows none.
         static constexpr size_t kIndirectBlanks[] = {13, 0, 10, 6, 0};
         static constexpr size_t kDirectBlanks[] = {0, 0, 5, 1, 11};
@@ -168,13 +168,15 @@ class MethodPass {
     // The line of a pair: each side extended to its width, the name of b and the tail. `column`:
     // a tiebreak id or the direct encounter points.
     void WritePairLine(int a, int b, int column, size_t width1, size_t width2, std::string_view tail) {
-        if (column < 0 || column > PlayerPairTexts::kPointsColumn) RaiseRunTimeError("tiebreak index out of range");
+        if (column < 0 || column > PlayerPairTexts::kPointsColumn)
+            RaiseRunTimeError("tiebreak index out of range");
         const Pieces& pa = texts_.Made(column, a);
         const Pieces& pb = texts_.Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
         const size_t tailStart = nameStart + pb.nameLength;
-        if ((pa.leftLength | pb.rightLength | tail.size()) > kPairBlock || nameStart > rightStart + kPairBlock) {
+        if ((pa.leftLength | pb.rightLength | tail.size()) > kPairBlock ||
+            nameStart > rightStart + kPairBlock) {
             return WriteLongPairLine(column, pa, pb, tail, width1, width2);
         }
         // Whole blocks, each past its text overwritten by the next one: the blanks after a side
@@ -191,8 +193,8 @@ class MethodPass {
     }
 
     // The same line, piece by piece, when a piece is longer than a block.
-    void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail, size_t width1,
-                           size_t width2) {
+    void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail,
+                           size_t width1, size_t width2) {
         std::string line(texts_.Text(column, pa.left), pa.leftLength);
         PadRightInPlace(line, width1);
         line.append(texts_.Text(column, pb.right), pb.rightLength);
@@ -295,11 +297,13 @@ class MethodPass {
         if (!lines_.SingleFileMode()) return;
         // The combined order shows the direct encounter points when that tiebreak decided either
         // player before the cut rounds.
-        const bool points = Combined() && (m_.DecidingTiebreak(StageBefore, a) == TiebreakId::DirectEncounter ||
-                                           m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter);
+        const bool points =
+            Combined() && (m_.DecidingTiebreak(StageBefore, a) == TiebreakId::DirectEncounter ||
+                           m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter);
         const std::string_view tail = tails_.Tail(LineTails::None, verdict, id, label);
         if (!points && (id < 0 || id > ListCombined)) RaiseRunTimeError("tiebreak index out of range");
-        WritePairLine(a, b, points ? PlayerPairTexts::kPointsColumn : id, spec_.indirectWidth1, spec_.indirectWidth2, tail);
+        WritePairLine(a, b, points ? PlayerPairTexts::kPointsColumn : id, spec_.indirectWidth1,
+                      spec_.indirectWidth2, tail);
     }
 
     void DirectPass() {
@@ -406,7 +410,8 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
     const size_t start = text.size();
     const size_t leftBlock = std::max(leftLength, kPairBlock);
     const size_t rightBlock = std::max(rightLength, kPairBlock);
-    if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
+    if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX)
+        RaiseRunTimeError("pair line texts too long");
     text.append(leftBlock + rightBlock + kPairBlock, ' ');
     char* at = text.data() + start;
     std::memcpy(at, name.data(), name.size());

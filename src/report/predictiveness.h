@@ -3,8 +3,8 @@
 // games of the last round) and the statistics block.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,7 +95,7 @@ class PlayerPairTexts {
     std::array<Column, kPointsColumn + 1> columns_;
     std::string scores_;
     std::vector<std::pair<uint32_t, uint32_t>> scoresAt_;  // by player: offset and length, 0 when not made
-    std::string value_;  // the texts of the scores and the value being made
+    std::string value_;                                    // the texts of the scores and the value being made
 };
 
 // Counts and (in single-file mode) writes the indirect and direct lists of the method. For the

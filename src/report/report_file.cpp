@@ -73,7 +73,8 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
         AppendRightAligned(row, number, 3);
         row += ' ';
         AppendScoreText(row, m.Score(StageAfter, p));
-        for (const auto& [label, id] : {std::pair{" Buch:", TiebreakId::Buchholz}, {" Berg:", TiebreakId::Berger}}) {
+        for (const auto& [label, id] :
+             {std::pair{" Buch:", TiebreakId::Buchholz}, {" Berg:", TiebreakId::Berger}}) {
             row += label;
             number.clear();
             AppendFixedNumber(number, m.TieValue(StageAfter, id, p), 2);

@@ -142,7 +142,7 @@ bool AppendFixedDirect(std::string& out, double x, int decimals) {
     const double scale = kPowersOfTen[decimals];
     const double scaled = std::fabs(x) * scale;
     if (!(scaled < 1e12)) return false;
-    const auto whole = static_cast<uint64_t>(scaled);  // the floor: scaled is not negative
+    const auto whole = static_cast<uint64_t>(scaled);             // the floor: scaled is not negative
     const double fraction = scaled - static_cast<double>(whole);  // exact below 2^52
     uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
     if (std::fabs(fraction - 0.5) <= scaled * 1e-14) {
