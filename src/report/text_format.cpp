@@ -75,12 +75,31 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
-// Writes the decimal digits of v backwards, ending before `end`; returns where they start.
+// "00" to "99": two digits a step.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* WriteDigitPair(char* end, uint64_t pair) {
+    *--end = kDigitPairs[pair * 2 + 1];
+    *--end = kDigitPairs[pair * 2];
+    return end;
+}
+
+// The decimal digits of v (one at least), written backwards ending before `end`; returns where
+// they start.
 char* WriteDigitsBefore(char* end, uint64_t v) {
-    do {
-        *--end = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
+    for (; v >= 100; v /= 100) end = WriteDigitPair(end, v % 100);
+    if (v >= 10) return WriteDigitPair(end, v);
+    *--end = static_cast<char>('0' + v);
+    return end;
+}
+
+// The last `count` decimal digits of v, zeros in front, written backwards ending before `end`.
+char* WriteLastDigitsBefore(char* end, uint64_t v, int count) {
+    for (; count >= 2; count -= 2, v /= 100) end = WriteDigitPair(end, v % 100);
+    if (count == 1) *--end = static_cast<char>('0' + v % 10);
     return end;
 }
 
@@ -150,15 +169,16 @@ bool AppendFixedDirect(std::string& out, double x, int decimals) {
         rounded = whole + 1;
     }
     const bool minus = std::signbit(x) && rounded != 0;
+    static constexpr uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const uint64_t unit = kUnits[decimals];
     char text[40];
     char* const end = text + sizeof text;
     char* start = end;
-    for (int i = 0; i < decimals; ++i) {
-        *--start = static_cast<char>('0' + rounded % 10);
-        rounded /= 10;
+    if (decimals > 0) {
+        start = WriteLastDigitsBefore(start, rounded % unit, decimals);
+        *--start = '.';
     }
-    if (decimals > 0) *--start = '.';
-    start = WriteDigitsBefore(start, rounded);
+    start = WriteDigitsBefore(start, rounded / unit);
     if (minus) *--start = '-';
     out.append(start, static_cast<size_t>(end - start));
     return true;
