@@ -61,13 +61,14 @@ class LineTails {
     // The result of a direct list's game; None in the indirect list.
     enum Result { None, Win, Draw, Loss, Other };
 
-    explicit LineTails(bool labelled)
-        : labelled_(labelled), at_(kResults * kVerdicts * (labelled ? kLabels : 1)) {}
+    explicit LineTails(bool labelled) : labelled_(labelled) {}
 
     // The tail; a view into the buffer, good until the next call.
     std::string_view Tail(Result result, Verdict verdict, int id, std::string_view label) {
         const size_t labelKey = labelled_ ? static_cast<size_t>(id) + 1 : 0;
         if (labelled_ && (id < 0 || id > 255)) RaiseRunTimeError("tiebreak index out of range");
+        // Made when the first line is written: an all-files section only counts.
+        if (at_.empty()) at_.resize(kResults * kVerdicts * (labelled_ ? kLabels : 1));
         Piece& piece = at_[(labelKey * kResults + result) * kVerdicts + verdict];
         if (piece.length == 0) Make(piece, result, verdict, label);
         return std::string_view(text_).substr(piece.offset, piece.length);
