@@ -1,7 +1,11 @@
 #include "report/combined_standing.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "methods/registry.h"
 #include "report/text_format.h"
@@ -30,6 +34,27 @@ bool IsScoreUnique(const TournamentModel& m, int player, int round) {
         if (q != player && m.Score(stage, q) == score) return false;
     }
     return true;
+}
+
+std::vector<bool> UniqueScores(const TournamentModel& m, int round) {
+    const int stage = round == m.RoundCount ? StageAfter : StageBefore;
+    const int n = std::max<int>(m.PlayerCount, 0);
+    std::vector<bool> unique(static_cast<size_t>(n) + 1, false);
+    std::vector<std::pair<double, int>> scores;
+    scores.reserve(static_cast<size_t>(n));
+    for (int p = 1; p <= n; ++p) scores.emplace_back(m.Score(stage, p), p);
+    // A score that equals nothing, not even itself, is unique; the order below needs comparable values.
+    if (std::any_of(scores.begin(), scores.end(), [](const auto& s) { return std::isnan(s.first); })) {
+        for (int p = 1; p <= n; ++p) unique[static_cast<size_t>(p)] = IsScoreUnique(m, p, round);
+        return unique;
+    }
+    std::sort(scores.begin(), scores.end());
+    for (size_t i = 0; i < scores.size(); ++i) {
+        const bool samePrevious = i > 0 && scores[i - 1].first == scores[i].first;
+        const bool sameNext = i + 1 < scores.size() && scores[i + 1].first == scores[i].first;
+        unique[static_cast<size_t>(scores[i].second)] = !samePrevious && !sameNext;
+    }
+    return unique;
 }
 
 int ColumnCount(const TournamentModel& m, const Selection& selection, int stage) {
@@ -64,24 +89,35 @@ void WriteCombinedStanding(const TournamentModel& m, const Selection& selection,
     if (!lines.SingleFileMode()) return;
     const auto nameWidth = static_cast<size_t>(NameWidth(ColumnCount(m, selection, stage)));
     const int round = stage == StageAfter ? m.RoundCount : m.RoundCount - m.RoundsToCut;
+    const std::vector<bool> unique = UniqueScores(m, round);
     std::string row;
+    std::string number;
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(stage, ListCombined, i);
         const uint8_t deciding = m.DecidingTiebreak(stage, p);
-        row = m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
-        row.append(80, ' ');
-        // Cut only: a line shorter than NameWidth - 80 keeps its shorter name part.
-        if (row.size() > nameWidth) row.resize(nameWidth);
+        const std::string& line = m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+        // The line with 80 blanks, cut only: a line shorter than NameWidth - 80 keeps its shorter
+        // name part.
+        row.assign(line, 0, nameWidth);
+        if (row.size() < nameWidth) row.append(std::min<size_t>(80, nameWidth - row.size()), ' ');
         // The values up to the tiebreak that decided the place; all of them when none did.
         for (int k = 1; k <= selection.SelectedCount; ++k) {
             const uint8_t id = SelectedId(selection, k);
             row += ' ';
-            row += RightAlign(FixedNumber(ShownValue(m, stage, id, p), 2), 7);
+            number.clear();
+            AppendFixedNumber(number, ShownValue(m, stage, id, p), 2);
+            AppendRightAligned(row, number, 7);
             if (id == deciding) break;
         }
         PadRightInPlace(row, 90);
-        row += " place : " + RightAlign(TrimmedNumber(i), 3) + " score: " + ScoreText(m.Score(stage, p));
-        if (IsScoreUnique(m, p, round)) {
+        row += " place : ";
+        number.clear();
+        AppendTrimmedNumber(number, i);
+        AppendRightAligned(row, number, 3);
+        row += " score: ";
+        AppendScoreText(row, m.Score(stage, p));
+        const bool listed = p >= 1 && p <= m.PlayerCount;
+        if (listed ? unique[static_cast<size_t>(p)] : IsScoreUnique(m, p, round)) {
             row += " [Score]";
         } else {
             row += ' ';

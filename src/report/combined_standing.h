@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "model/tournament_model.h"
 #include "report/batch_totals.h"
@@ -17,6 +18,9 @@ namespace tiebreak {
 // True when no other player has player's score at the stage of `round` (the final stage when
 // round is RoundCount, the stage before the cut rounds otherwise).
 bool IsScoreUnique(const TournamentModel& m, int player, int round);
+
+// IsScoreUnique of every player 1..PlayerCount at once, by player number (0 unused).
+std::vector<bool> UniqueScores(const TournamentModel& m, int round);
 
 // Columns of the combined standing of a stage: the distinct deciding tiebreaks (0 included), and
 // every selected tiebreak that decided nobody but stands in front of the last deciding one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -43,43 +44,66 @@ const std::string& LineOf(const TournamentModel& m, int p) {
     return m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
 }
 
-// FixedNumber of the values before the cut, made once per tiebreak and player.
-class ValueTexts {
-  public:
-    explicit ValueTexts(const TournamentModel& m) : m_(m) {}
+// Appends blanks to `text` until kPairBlock bytes follow `start`; returns the length of the text
+// that starts there.
+size_t EndPairBlock(std::string& text, size_t start) {
+    const size_t length = text.size() - start;
+    if (length < kPairBlock) text.append(kPairBlock - length, ' ');
+    return length;
+}
 
-    const std::string& Value(int id, int p) {
-        if (id < 0 || id > ListCombined) RaiseRunTimeError("tiebreak index out of range");
-        return Cached(values_[static_cast<size_t>(id)], p, [&] { return m_.TieValue(StageBefore, id, p); });
-    }
-    const std::string& DirectEncounterPoints(int p) {
-        return Cached(points_, p, [&] { return m_.DirectEncounterPoints(StageBefore, p); });
+// The ends of the lines of a method after the name: the game's result (direct lists), the
+// verdict and, for the combined method, the label of the deciding tiebreak after some blanks.
+// Each is made once, followed by blanks so that a whole block can be copied from its start.
+class LineTails {
+  public:
+    enum Verdict { Unresolved, NoResult, Predicted, NotPredicted, Ignored };
+    // The result of a direct list's game; None in the indirect list.
+    enum Result { None, Win, Draw, Loss, Other };
+
+    explicit LineTails(bool labelled) : labelled_(labelled) {}
+
+    // The tail; a view into the buffer, good until the next call.
+    std::string_view Tail(Result result, Verdict verdict, int id, std::string_view label) {
+        const size_t labelKey = labelled_ ? static_cast<size_t>(id) + 1 : 0;
+        if (labelled_ && (id < 0 || id > 255)) RaiseRunTimeError("tiebreak index out of range");
+        // Made when the first line is written: an all-files section only counts.
+        if (at_.empty()) at_.resize(kResults * kVerdicts * (labelled_ ? kLabels : 1));
+        Piece& piece = at_[(labelKey * kResults + result) * kVerdicts + verdict];
+        if (piece.length == 0) Make(piece, result, verdict, label);
+        return std::string_view(text_).substr(piece.offset, piece.length);
     }
 
   private:
-    struct Column {
-        std::vector<std::string> text;
-        std::vector<bool> made;
+    static constexpr size_t kResults = 5;
+    static constexpr size_t kVerdicts = 5;
+    static constexpr size_t kLabels = 257;  // no label, or the label of one of the ids 0..255
+
+    struct Piece {
+        size_t offset = 0;
+        size_t length = 0;  // 0: not made yet
     };
 
-    template <typename Read>
-    const std::string& Cached(Column& column, int p, Read read) {
-        const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
-        if (i >= column.made.size()) {
-            const size_t size = std::max(i, static_cast<size_t>(std::max<int>(m_.PlayerCount, 0))) + 1;
-            column.text.resize(size);
-            column.made.resize(size, false);
+    void Make(Piece& piece, Result result, Verdict verdict, std::string_view label) {
+        static constexpr std::string_view kResultTexts[] = {"", " 1-0 ", " \xBD-\xBD ", " 0-1 ", ""};
+        static constexpr std::string_view kVerdictTexts[] = {
+            " (Unresolved)", " (No result)", " (Predicted = 1)", " (Not Predicted = 0)", " (Ignored)"};
+        // The blanks before the label; the indirect list's "No result" shows none.
+        static constexpr size_t kIndirectBlanks[] = {13, 0, 10, 6, 0};
+        static constexpr size_t kDirectBlanks[] = {0, 0, 5, 1, 11};
+        piece.offset = text_.size();
+        text_ += kResultTexts[result];
+        text_ += kVerdictTexts[verdict];
+        if (labelled_ && !(result == None && verdict == NoResult)) {
+            text_.append(result == None ? kIndirectBlanks[verdict] : kDirectBlanks[verdict], ' ');
+            text_ += label;
         }
-        if (!column.made[i]) {
-            column.text[i] = FixedNumber(read(), 2);
-            column.made[i] = true;
-        }
-        return column.text[i];
+        piece.length = EndPairBlock(text_, piece.offset);
     }
 
-    const TournamentModel& m_;
-    std::array<Column, ListCombined + 1> values_;
-    Column points_;
+    bool labelled_;
+    std::string text_;
+    std::vector<Piece> at_;
 };
 
 // One comparison of the method between two players.
@@ -106,7 +130,7 @@ class MethodPass {
           lines_(lines),
           ownTexts_(m),
           texts_(texts != nullptr ? *texts : ownTexts_),
-          values_(m),
+          tails_(method == PredictedMethod::Combined),
           predicted_(predicted) {}
 
     PredictionCounters Run() {
@@ -118,8 +142,8 @@ class MethodPass {
   private:
     bool Combined() const { return method_ == PredictedMethod::Combined; }
 
-    // The values of a and b. `indirect` adds the Buchholz tie-break of the Kalveron method.
-    PairValues Values(int a, int b, bool indirect) const {
+    // The values of a and b that the direct list compares.
+    PairValues Values(int a, int b) const {
         PairValues v;
         if (Combined()) {
             const DifferingTiebreak d = FirstDifferingTiebreak(m_, selection_, a, b);
@@ -134,47 +158,51 @@ class MethodPass {
         v.valueA = m_.TieValue(StageBefore, v.id, a);
         v.valueB = m_.TieValue(StageBefore, v.id, b);
         v.order = Compare(v.valueA, v.valueB);
-        if (indirect && v.order == 0 && method_ == PredictedMethod::Kalveron) {
-            v.order = Compare(m_.TieValue(StageBefore, TiebreakId::Buchholz, a),
-                              m_.TieValue(StageBefore, TiebreakId::Buchholz, b));
-        }
         return v;
     }
 
-    // Starts the line in the report itself: the pair, each side extended to its width.
-    void BuildPairLine(int a, int b, std::string_view valueA, std::string_view valueB, size_t width1,
-                       size_t width2) {
-        lines_.Append(texts_.Left(a));
-        lines_.Append(valueA);
-        lines_.PadLine(width1);
-        lines_.Append(texts_.Right(b));
-        lines_.Append(valueB);
-        lines_.PadLine(width2);
-        lines_.Append(texts_.Name(b));
-    }
+    // The column of a tiebreak's values; the last one holds the direct encounter points.
+    static constexpr int kPointsColumn = ListCombined + 1;
 
-    // The values a pair line shows: the method's, or for the combined order the direct
-    // encounter points when that tiebreak decided either player before the cut rounds.
-    void BuildIndirectLine(int a, int b, const PairValues& v) {
-        if (Combined() && (m_.DecidingTiebreak(StageBefore, a) == TiebreakId::DirectEncounter ||
-                           m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter)) {
-            BuildPairLine(a, b, values_.DirectEncounterPoints(a), values_.DirectEncounterPoints(b),
-                          spec_.indirectWidth1, spec_.indirectWidth2);
-            return;
+    using Pieces = PlayerPairTexts::Pieces;
+
+    // The line of a pair: each side extended to its width, the name of b and the tail. `column`:
+    // a tiebreak id or the direct encounter points.
+    void WritePairLine(int a, int b, int column, size_t width1, size_t width2, std::string_view tail) {
+        if (column < 0 || column > PlayerPairTexts::kPointsColumn)
+            RaiseRunTimeError("tiebreak index out of range");
+        const Pieces& pa = texts_.Made(column, a);
+        const Pieces& pb = texts_.Made(column, b);
+        const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
+        const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
+        const size_t tailStart = nameStart + pb.nameLength;
+        if ((pa.leftLength | pb.rightLength | tail.size()) > kPairBlock ||
+            nameStart > rightStart + kPairBlock) {
+            return WriteLongPairLine(column, pa, pb, tail, width1, width2);
         }
-        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.indirectWidth1,
-                      spec_.indirectWidth2);
+        // Whole blocks, each past its text overwritten by the next one: the blanks after a side
+        // are its padding to the next column.
+        char line[5 * kPairBlock];
+        std::memcpy(line, texts_.Text(column, pa.left), kPairBlock);
+        std::memcpy(line + rightStart, texts_.Text(column, pb.right), kPairBlock);
+        std::memcpy(line + nameStart, texts_.Text(column, pb.name), kPairBlock);
+        std::memcpy(line + tailStart, tail.data(), kPairBlock);
+        const size_t length = tailStart + tail.size();
+        line[length] = '\r';
+        line[length + 1] = '\n';
+        lines_.WriteEnded(std::string_view(line, length + 2));
     }
 
-    void BuildDirectLine(int a, int b, const PairValues& v) {
-        BuildPairLine(a, b, values_.Value(v.id, a), values_.Value(v.id, b), spec_.directWidth1,
-                      spec_.directWidth2);
-    }
-
-    void AppendLabel(size_t blanks, std::string_view label) {
-        if (!Combined()) return;
-        lines_.Append(blanks, ' ');
-        lines_.Append(label);
+    // The same line, piece by piece, when a piece is longer than a block.
+    void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail,
+                           size_t width1, size_t width2) {
+        std::string line(texts_.Text(column, pa.left), pa.leftLength);
+        PadRightInPlace(line, width1);
+        line.append(texts_.Text(column, pb.right), pb.rightLength);
+        PadRightInPlace(line, width2);
+        line.append(texts_.Text(column, pb.name), pb.nameLength);
+        line += tail;
+        lines_.Write(line);
     }
 
     // The title of a list; an all-files section does not make it.
@@ -192,6 +220,7 @@ class MethodPass {
         const int n = m_.PlayerCount;
         const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
         const std::vector<int> next = NextWithSameScore();
+        ReadPairValues();
         // Every pair a < b level on score before the cut, in player-number order.
         for (int a = 1; a <= n; ++a) {
             if (!(m_.Score(StageBefore, a) >= least)) continue;
@@ -219,45 +248,63 @@ class MethodPass {
         return next;
     }
 
+    // The final scores and the single method's values (with Buchholz for the Kalveron method)
+    // that the indirect list compares, by player: read once rather than once a pair.
+    void ReadPairValues() {
+        const auto count = static_cast<size_t>(std::max<int>(m_.PlayerCount, 0)) + 1;
+        final_.assign(count, 0);
+        value_.assign(Combined() ? 0 : count, 0);
+        second_.assign(method_ == PredictedMethod::Kalveron ? count : 0, 0);
+        for (int p = 1; p <= m_.PlayerCount; ++p) {
+            const auto i = static_cast<size_t>(p);
+            final_[i] = m_.Score(StageAfter, p);
+            if (!value_.empty()) value_[i] = m_.TieValue(StageBefore, spec_.tiebreakId, p);
+            if (!second_.empty()) second_[i] = m_.TieValue(StageBefore, TiebreakId::Buchholz, p);
+        }
+    }
+
     void IndirectPair(int a, int b) {
-        const PairValues v = Values(a, b, true);
-        const double finalA = m_.Score(StageAfter, a);
-        const double finalB = m_.Score(StageAfter, b);
-        enum class Verdict { Unresolved, NoResult, Predicted, NotPredicted } verdict;
-        if (v.order == 0) {
-            verdict = Verdict::Unresolved;
+        const auto ia = static_cast<size_t>(a);
+        const auto ib = static_cast<size_t>(b);
+        int order = 0;
+        int id = spec_.tiebreakId;
+        std::string_view label;
+        if (Combined()) {
+            const DifferingTiebreak d = FirstDifferingTiebreak(m_, selection_, a, b);
+            order = Compare(d.valueA, d.valueB);
+            id = d.id;
+            label = d.label;
+        } else {
+            order = Compare(value_[ia], value_[ib]);
+            if (order == 0 && !second_.empty()) order = Compare(second_[ia], second_[ib]);
+        }
+        const double finalA = final_[ia];
+        const double finalB = final_[ib];
+        LineTails::Verdict verdict;
+        if (order == 0) {
+            verdict = LineTails::Unresolved;
             ++counters_.UnresolvedCount;
         } else if (finalA == finalB) {
-            verdict = Verdict::NoResult;
+            verdict = LineTails::NoResult;
             ++counters_.NoResultCount;
-        } else if ((v.order > 0) == (finalA > finalB)) {
-            verdict = Verdict::Predicted;
+        } else if ((order > 0) == (finalA > finalB)) {
+            verdict = LineTails::Predicted;
             ++counters_.PredictedCount;
         } else {
-            verdict = Verdict::NotPredicted;
+            verdict = LineTails::NotPredicted;
             ++counters_.NotPredictedCount;
         }
-        if (predicted_ != nullptr) predicted_->push_back(verdict == Verdict::Predicted);
+        if (predicted_ != nullptr) predicted_->push_back(verdict == LineTails::Predicted);
         if (!lines_.SingleFileMode()) return;
-        BuildIndirectLine(a, b, v);
-        switch (verdict) {
-            case Verdict::Unresolved:
-                lines_.Append(" (Unresolved)");
-                AppendLabel(13, v.label);
-                break;
-            case Verdict::NoResult:
-                lines_.Append(" (No result)");
-                break;
-            case Verdict::Predicted:
-                lines_.Append(" (Predicted = 1)");
-                AppendLabel(10, v.label);
-                break;
-            case Verdict::NotPredicted:
-                lines_.Append(" (Not Predicted = 0)");
-                AppendLabel(6, v.label);
-                break;
-        }
-        lines_.EndLine();
+        // The combined order shows the direct encounter points when that tiebreak decided either
+        // player before the cut rounds.
+        const bool points =
+            Combined() && (m_.DecidingTiebreak(StageBefore, a) == TiebreakId::DirectEncounter ||
+                           m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter);
+        const std::string_view tail = tails_.Tail(LineTails::None, verdict, id, label);
+        if (!points && (id < 0 || id > ListCombined)) RaiseRunTimeError("tiebreak index out of range");
+        WritePairLine(a, b, points ? PlayerPairTexts::kPointsColumn : id, spec_.indirectWidth1,
+                      spec_.indirectWidth2, tail);
     }
 
     void DirectPass() {
@@ -276,7 +323,7 @@ class MethodPass {
             const auto ib = static_cast<size_t>(TournamentModel::PlayerIndex(b));
             // A game already handled from the other side is neither counted nor listed again.
             if (!DirectSeen[ib]) {
-                const PairValues v = Values(a, b, false);
+                const PairValues v = Values(a, b);
                 bool predicted = false;
                 bool notPredicted = false;
                 if (MethodKey(m_, a, v.valueA) >= MethodKey(m_, b, v.valueB)) {
@@ -299,21 +346,16 @@ class MethodPass {
     void DirectLine(int a, int b, int16_t result, const PairValues& v, bool predicted, bool notPredicted) {
         if (result == ResultDraw) ++counters_.DrawCount;
         if (!lines_.SingleFileMode()) return;
-        BuildDirectLine(a, b, v);
-        if (result == ResultWin) lines_.Append(" 1-0 ");
-        if (result == ResultDraw) lines_.Append(" \xBD-\xBD ");
-        if (result == ResultLoss) lines_.Append(" 0-1 ");
-        if (predicted) {
-            lines_.Append(" (Predicted = 1)");
-            AppendLabel(5, v.label);
-        } else if (notPredicted) {
-            lines_.Append(" (Not Predicted = 0)");
-            AppendLabel(1, v.label);
-        } else {
-            lines_.Append(" (Ignored)");
-            AppendLabel(11, v.label);
-        }
-        lines_.EndLine();
+        const LineTails::Result shown = result == ResultWin    ? LineTails::Win
+                                        : result == ResultDraw ? LineTails::Draw
+                                        : result == ResultLoss ? LineTails::Loss
+                                                               : LineTails::Other;
+        const LineTails::Verdict verdict = predicted      ? LineTails::Predicted
+                                           : notPredicted ? LineTails::NotPredicted
+                                                          : LineTails::Ignored;
+        const std::string_view tail = tails_.Tail(shown, verdict, v.id, v.label);
+        if (v.id < 0 || v.id > ListCombined) RaiseRunTimeError("tiebreak index out of range");
+        WritePairLine(a, b, v.id, spec_.directWidth1, spec_.directWidth2, tail);
     }
 
     const TournamentModel& m_;
@@ -323,37 +365,67 @@ class MethodPass {
     ReportLines& lines_;
     PlayerPairTexts ownTexts_;  // when the caller shares none
     PlayerPairTexts& texts_;
-    ValueTexts values_;
+    std::vector<double> final_;   // by player: the final score
+    std::vector<double> value_;   // the single method's value before the cut
+    std::vector<double> second_;  // Buchholz before the cut, for the Kalveron method
+    LineTails tails_;
     PredictionCounters counters_;
     std::vector<bool>* predicted_;
 };
 
 }  // namespace
 
-size_t PlayerPairTexts::Made(int p) {
-    const auto i = static_cast<size_t>(TournamentModel::PlayerIndex(p));
-    if (i >= made_.size()) {
-        const size_t size = std::max(i, static_cast<size_t>(std::max<int>(m_.PlayerCount, 0))) + 1;
-        left_.resize(size);
-        right_.resize(size);
-        name_.resize(size);
-        made_.resize(size, false);
+void PlayerPairTexts::Start(Column& column) const {
+    column.pieces.resize(MaxPlayers + 1);
+    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * 3 * kPairBlock);
+}
+
+std::string_view PlayerPairTexts::Scores(int p) {
+    if (scoresAt_.empty()) scoresAt_.resize(MaxPlayers + 1);
+    auto& [offset, length] = scoresAt_[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+    if (length == 0) {
+        const size_t start = scores_.size();
+        AppendPlainNumber(scores_, m_.Score(StageBefore, p));
+        scores_ += ' ';
+        AppendPlainNumber(scores_, m_.Score(StageAfter, p));
+        scores_ += ' ';
+        if (scores_.size() > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
+        offset = static_cast<uint32_t>(start);
+        length = static_cast<uint32_t>(scores_.size() - start);
     }
-    if (made_[i]) return i;
-    std::string scores = PlainNumber(m_.Score(StageBefore, p));
-    scores += ' ';
-    scores += PlainNumber(m_.Score(StageAfter, p));
-    scores += ' ';
-    name_[i].assign(LineOf(m_, p), 0, 20);
-    left_[i].reserve(name_[i].size() + 1 + scores.size());
-    left_[i] = name_[i];
-    left_[i] += ' ';
-    left_[i] += scores;
-    right_[i].reserve(6 + scores.size());
-    right_[i] = " -vs- ";
-    right_[i] += scores;
-    made_[i] = true;
-    return i;
+    return std::string_view(scores_).substr(offset, length);
+}
+
+void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
+    const double value = column == kPointsColumn ? m_.DirectEncounterPoints(StageBefore, p)
+                                                 : m_.TieValue(StageBefore, column, p);
+    const std::string& line = LineOf(m_, p);
+    const std::string_view name = std::string_view(line).substr(0, 20);
+    value_.assign(Scores(p));
+    AppendFixedNumber(value_, value, 2);
+    // The scores and the value, after the name and a blank on the left, after " -vs- " on the right.
+    const std::string_view scoresAndValue = value_;
+    std::string& text = columns_[static_cast<size_t>(column)].text;
+    const size_t leftLength = name.size() + 1 + scoresAndValue.size();
+    const size_t rightLength = 6 + scoresAndValue.size();
+    const size_t start = text.size();
+    const size_t leftBlock = std::max(leftLength, kPairBlock);
+    const size_t rightBlock = std::max(rightLength, kPairBlock);
+    if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX)
+        RaiseRunTimeError("pair line texts too long");
+    text.append(leftBlock + rightBlock + kPairBlock, ' ');
+    char* at = text.data() + start;
+    std::memcpy(at, name.data(), name.size());
+    std::memcpy(at + name.size() + 1, scoresAndValue.data(), scoresAndValue.size());
+    std::memcpy(at + leftBlock, " -vs- ", 6);
+    std::memcpy(at + leftBlock + 6, scoresAndValue.data(), scoresAndValue.size());
+    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
+    pieces.left = static_cast<uint32_t>(start);
+    pieces.right = static_cast<uint32_t>(start + leftBlock);
+    pieces.name = static_cast<uint32_t>(start + leftBlock + rightBlock);
+    pieces.leftLength = static_cast<uint32_t>(leftLength);
+    pieces.rightLength = static_cast<uint32_t>(rightLength);
+    pieces.nameLength = static_cast<uint32_t>(name.size());
 }
 
 std::string_view MethodWord(PredictedMethod method) {

@@ -3,10 +3,12 @@
 // games of the last round) and the statistics block.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/tournament_model.h"
@@ -39,26 +41,61 @@ std::string_view MethodWord(PredictedMethod method);
 // 20 x the score before the cut rounds + the method value: how the direct list ranks a player.
 double MethodKey(const TournamentModel& m, int player, double value);
 
-// The texts of a pair line that depend on one player only, made when a written line first needs
-// them. They are the same for every method of a file, so one set serves a whole section.
+// A pair line is put together from blocks of this many bytes copied whole, each text followed by
+// blanks up to the block's end at least.
+constexpr size_t kPairBlock = 64;
+
+// The texts of the pair lines of a file: for each column of values before the cut rounds (a
+// tiebreak's, or the direct encounter points) every player's left side (name, blank, score before,
+// blank, final score, blank, value), right side (" -vs- ", the scores, value) and name (the first
+// 20 characters of the player line). Each is made when a written line first needs it and is the
+// same for every method of the file, so one set serves a whole section.
 class PlayerPairTexts {
   public:
+    // The column of the direct encounter points; a tiebreak's column is its id, 0..ListCombined.
+    static constexpr int kPointsColumn = ListCombined + 1;
+
+    struct Pieces {
+        uint32_t left = 0;  // offsets in the column's text
+        uint32_t right = 0;
+        uint32_t name = 0;
+        uint32_t leftLength = 0;  // 0: not made yet (a made left side has its blank at least)
+        uint32_t rightLength = 0;
+        uint32_t nameLength = 0;
+    };
+
     explicit PlayerPairTexts(const TournamentModel& m) : m_(m) {}
 
-    // First 20 characters of the line, blank, score before, blank, final score, blank.
-    const std::string& Left(int p) { return left_[Made(p)]; }
-    // " -vs- ", score before, blank, final score, blank.
-    const std::string& Right(int p) { return right_[Made(p)]; }
-    const std::string& Name(int p) { return name_[Made(p)]; }
+    // p's pieces in `column` (0..kPointsColumn), made unless made before.
+    const Pieces& Made(int column, int p) {
+        Column& c = columns_[static_cast<size_t>(column)];
+        if (c.pieces.empty()) Start(c);
+        Pieces& pieces = c.pieces[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+        if (pieces.leftLength == 0) Make(column, p, pieces);
+        return pieces;
+    }
+    // Where a piece of `column` starts: kPairBlock bytes can be read from there, the text
+    // followed by blanks. Good until the next piece of the column is made.
+    const char* Text(int column, uint32_t offset) const {
+        return columns_[static_cast<size_t>(column)].text.data() + offset;
+    }
 
   private:
-    size_t Made(int p);
+    struct Column {
+        std::string text;
+        std::vector<Pieces> pieces;  // by player, 0..MaxPlayers once started
+    };
+
+    void Start(Column& column) const;
+    void Make(int column, int p, Pieces& pieces);
+    // Score before, blank, final score, blank: the same in every column.
+    std::string_view Scores(int p);
 
     const TournamentModel& m_;
-    std::vector<std::string> left_;
-    std::vector<std::string> right_;
-    std::vector<std::string> name_;
-    std::vector<bool> made_;
+    std::array<Column, kPointsColumn + 1> columns_;
+    std::string scores_;
+    std::vector<std::pair<uint32_t, uint32_t>> scoresAt_;  // by player: offset and length, 0 when not made
+    std::string value_;                                    // the texts of the scores and the value being made
 };
 
 // Counts and (in single-file mode) writes the indirect and direct lists of the method. For the

@@ -56,20 +56,36 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
     lines.WriteSingleFileOnly("Kalveron tiebreak Final Standing:");
     const KalveronField field = ChooseKalveronField(m);
     std::string row;
+    std::string number;
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(StageAfter, ListKalveron, i);
-        std::string kalveron = RightAlign(
-            FixedNumber(m.TieValue(StageAfter, TiebreakId::Kalveron, p), field.decimals), field.width);
-        if (field.dropFirst) kalveron.erase(0, 1);
-        row = PadRight(LineOf(m, p), lineWidth);
-        row += "  Kalv: " + kalveron;
-        row += " place : " + RightAlign(TrimmedNumber(i), 3) + " " + ScoreText(m.Score(StageAfter, p));
-        row += " Buch:" + RightAlign(FixedNumber(m.TieValue(StageAfter, TiebreakId::Buchholz, p), 2), 6);
-        row += " Berg:" + RightAlign(FixedNumber(m.TieValue(StageAfter, TiebreakId::Berger, p), 2), 6);
+        row.assign(LineOf(m, p));
+        PadRightInPlace(row, lineWidth);
+        row += "  Kalv: ";
+        number.clear();
+        AppendFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Kalveron, p), field.decimals);
+        const size_t kalveron = row.size();
+        AppendRightAligned(row, number, field.width);
+        if (field.dropFirst) row.erase(kalveron, 1);
+        row += " place : ";
+        number.clear();
+        AppendTrimmedNumber(number, i);
+        AppendRightAligned(row, number, 3);
+        row += ' ';
+        AppendScoreText(row, m.Score(StageAfter, p));
+        for (const auto& [label, id] :
+             {std::pair{" Buch:", TiebreakId::Buchholz}, {" Berg:", TiebreakId::Berger}}) {
+            row += label;
+            number.clear();
+            AppendFixedNumber(number, m.TieValue(StageAfter, id, p), 2);
+            AppendRightAligned(row, number, 6);
+        }
         // A short Kalveron field and a one-digit score: one blank keeps " Buch:" in its column.
         if (row.size() < lineWidth + 54) row.insert(row.size() - 23, 1, ' ');
-        row += " Win: " + FixedNumber(m.TieValue(StageAfter, TiebreakId::Winbonus, p), 2) + " " +
-               m.SortedResultText[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+        row += " Win: ";
+        AppendFixedNumber(row, m.TieValue(StageAfter, TiebreakId::Winbonus, p), 2);
+        row += ' ';
+        row += m.SortedResultText[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
         lines.Write(row);
     }
 }
@@ -94,18 +110,19 @@ std::string KindLine(const TournamentModel& m, size_t lineWidth) {
 // One value of the overview: a blank in front of values below 10 keeps the points aligned.
 void AppendOverviewValue(std::string& row, double value) {
     if (value < 10) row += ' ';
-    row += FixedNumber(value, 2);
+    AppendFixedNumber(row, value, 2);
 }
 
 void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
     std::string row;
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(StageBefore, ListBuchholz, i);
-        row = PadRight(LineOf(m, p), lineWidth);
+        row.assign(LineOf(m, p));
+        PadRightInPlace(row, lineWidth);
         row += ' ';
-        row += ScoreText(m.Score(StageBefore, p));
+        AppendScoreText(row, m.Score(StageBefore, p));
         row += ' ';
-        row += ScoreText(m.Score(StageAfter, p));
+        AppendScoreText(row, m.Score(StageAfter, p));
         row += ' ';
         const int ids[] = {TiebreakId::Buchholz, TiebreakId::Berger, TiebreakId::Kalveron,
                            TiebreakId::Progressive};

@@ -50,6 +50,12 @@ class ReportLines {
         finished_ = out_.size();
         if (sink_ != nullptr && finished_ >= kHandOnSize) HandOn();
     }
+    // Lines each already ended by CR LF.
+    void WriteEnded(std::string_view endedLines) {
+        out_ += endedLines;
+        finished_ = out_.size();
+        if (sink_ != nullptr && finished_ >= kHandOnSize) HandOn();
+    }
     // After a failure only whole lines stay in the report.
     void DropUnfinishedLine() { out_.resize(finished_); }
 

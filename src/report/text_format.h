@@ -28,6 +28,15 @@ std::string ScoreText(double x);
 // value as the user reads it decides (35.7175 -> "35.718"). Never "-0.00".
 std::string FixedNumber(double x, int decimals);
 
+// The same texts appended to `out`, without a string of their own: for the rows and lines of the
+// report, which use them by the thousand.
+void AppendPlainNumber(std::string& out, double x);
+void AppendTrimmedNumber(std::string& out, double x);
+void AppendScoreText(std::string& out, double x);
+void AppendFixedNumber(std::string& out, double x, int decimals);
+// RightAlign(s, width) appended to `out`.
+void AppendRightAligned(std::string& out, std::string_view s, size_t width);
+
 // s preceded by blanks up to `width`; only the last `width` characters when s is longer.
 std::string RightAlign(std::string_view s, size_t width);
 

@@ -1,0 +1,218 @@
+// The report's faster writers against the former ones kept in tests/support: the number texts
+// over many values, whole sections over many generated files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "generator.h"
+#include "report/combined_standing.h"
+#include "report/report_file.h"
+#include "report/text_format.h"
+#include "support/literal_report.h"
+#include "support/methods_test_support.h"
+#include "support/recording_messages.h"
+
+namespace tiebreak {
+namespace {
+
+std::vector<double> NumberSamples() {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.005,
+                                  1.005,
+                                  2.675,
+                                  0.125,
+                                  -0.125,
+                                  35.7175,
+                                  99.995,
+                                  9.9995,
+                                  1e12 - 0.25,
+                                  1e12,
+                                  999999999999.5,
+                                  99999999999.995,
+                                  1e-300,
+                                  5e-324,
+                                  1e40,
+                                  -1e40,
+                                  std::numeric_limits<double>::max(),
+                                  0.1 + 0.2,
+                                  100 - 1e-14};
+    for (int k = -40000; k <= 40000; ++k) values.push_back(k / 8.0);  // quarters, and halves of quarters
+    for (int k = -30000; k <= 30000; k += 7) values.push_back(k / 1000.0);
+    for (int k = 1; k <= 3000; ++k) {
+        for (double d : {3.0, 7.0, 9.0, 12.0, 16.0, 80.0, 625.0}) values.push_back(k / d);
+    }
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> exponent(-9, 14);
+    for (int i = 0; i < 40000; ++i) {
+        const double x = std::pow(10.0, exponent(random)) * (i % 2 == 0 ? 1 : -1);
+        values.push_back(x);
+        // Values that sit on a half of their last shown decimal, up to the double's own rounding.
+        values.push_back(std::round(x * 1000) / 1000 + 0.0005);
+    }
+    return values;
+}
+
+TEST(LiteralNumberTexts, TheAppendedTextsAreThoseOfTheLiteralForms) {
+    const std::vector<double> values = NumberSamples();
+    int differences = 0;
+    for (double x : values) {
+        differences += PlainNumber(x) != test::PlainNumberLiteral(x);
+        differences += TrimmedNumber(x) != test::TrimmedNumberLiteral(x);
+        differences += StandardNumber(x) != test::StandardNumberLiteral(x);
+        differences += ScoreText(x) != test::ScoreTextLiteral(x);
+        for (int decimals = 0; decimals <= 7; ++decimals) {
+            const std::string fixed = FixedNumber(x, decimals);
+            const std::string literal = test::FixedNumberLiteral(x, decimals);
+            if (fixed != literal) {
+                ++differences;
+                ADD_FAILURE() << x << " with " << decimals << " decimals: " << fixed << " != " << literal;
+            }
+        }
+        // Appending keeps what the text already held.
+        std::string row = "ab";
+        AppendFixedNumber(row, x, 2);
+        AppendScoreText(row, x);
+        EXPECT_EQ(row, "ab" + FixedNumber(x, 2) + ScoreText(x)) << x;
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(values.size(), 180000u);
+}
+
+struct SectionCase {
+    int players;
+    int rounds;
+    std::vector<int> ids;
+    std::string roundsToCut;
+};
+
+void ExpectSameCounters(const PredictionCounters& a, const PredictionCounters& b) {
+    EXPECT_EQ(a.PredictedCount, b.PredictedCount);
+    EXPECT_EQ(a.NotPredictedCount, b.NotPredictedCount);
+    EXPECT_EQ(a.UnresolvedCount, b.UnresolvedCount);
+    EXPECT_EQ(a.NoResultCount, b.NoResultCount);
+    EXPECT_EQ(a.DirectPredictedCount, b.DirectPredictedCount);
+    EXPECT_EQ(a.DirectNotPredictedCount, b.DirectNotPredictedCount);
+    EXPECT_EQ(a.DrawCount, b.DrawCount);
+}
+
+// Both writers on the same model in one mode: the bytes, the status, the totals, the figures and
+// the combined verdicts must agree. Returns the size of the section.
+size_t ExpectSameSection(const TournamentModel& m, const Selection& selection, bool single) {
+    test::RecordingMessages fastMessages;
+    test::RecordingMessages literalMessages;
+    std::vector<bool> fastPredicted;
+    std::vector<bool> literalPredicted;
+    SectionFigures fastFigures;
+    SectionFigures literalFigures;
+    std::string fast = "before\r\n";
+    std::string literal = fast;
+    const ReportResult a =
+        ReportFile(ReportContext{m, selection, single, fastMessages, &fastPredicted, &fastFigures}, "dir",
+                   "f.txt", fast);
+    const ReportResult b = test::ReportFileLiteral(
+        ReportContext{m, selection, single, literalMessages, &literalPredicted, &literalFigures}, "dir",
+        "f.txt", literal);
+    EXPECT_EQ(fast, literal);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(fastMessages.shown, literalMessages.shown);
+    EXPECT_EQ(a.counters.TotalPredicted, b.counters.TotalPredicted);
+    EXPECT_EQ(a.counters.TotalNotPredicted, b.counters.TotalNotPredicted);
+    EXPECT_EQ(a.counters.TotalDraws, b.counters.TotalDraws);
+    EXPECT_EQ(fastPredicted, literalPredicted);
+    EXPECT_EQ(fastFigures.methods.size(), literalFigures.methods.size());
+    for (size_t k = 0; k < std::min(fastFigures.methods.size(), literalFigures.methods.size()); ++k)
+        ExpectSameCounters(fastFigures.methods[k].counters, literalFigures.methods[k].counters);
+    return fast.size();
+}
+
+TEST(LiteralReport, SectionsAreThoseOfTheLiteralWriters) {
+    std::vector<int> all;
+    for (int id = 1; id <= 22; ++id) all.push_back(id);
+    const std::vector<SectionCase> cases = {
+        {4, 3, {11}, "1"},
+        {9, 5, {}, "2"},
+        {40, 7, {1, 2, 11}, "2"},
+        {60, 9, all, "2"},
+        {80, 11, {11, 5, 17, 9}, "3"},
+        {120, 9, {TiebreakId::DirectEncounter, 11, 2}, "1"},
+        {150, 8, all, "2"},
+    };
+    size_t written = 0;
+    for (const SectionCase& c : cases) {
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            GeneratorOptions options;
+            options.players = c.players;
+            options.rounds = c.rounds;
+            options.seed = seed * 1000 + static_cast<uint64_t>(c.players);
+            options.notation = static_cast<Notation>(seed % 4);
+            auto analysis = methods_test::Analyse(GenerateTournament(options), {c.ids, c.roundsToCut});
+            ASSERT_EQ(analysis->status, ReadStatus::Read) << c.players;
+            const Selection selection = Selection::FromIds(c.ids);
+            for (bool single : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.players << " players, seed " << seed << ", single " << single);
+                written += ExpectSameSection(analysis->m(), selection, single);
+            }
+        }
+    }
+    EXPECT_GT(written, 2000000u);
+}
+
+// Values far beyond a tournament's make sides longer than a block; one that is not finite fails
+// the section part-way, with the same lines kept.
+TEST(LiteralReport, LongSidesAndFailuresAreThoseOfTheLiteralWriters) {
+    GeneratorOptions options;
+    options.players = 50;
+    options.rounds = 7;
+    const std::vector<int> ids = {11, 2, 1};
+    const Selection selection = Selection::FromIds(ids);
+    for (double odd : {1e40, -3e25, 123456789012.345, std::numeric_limits<double>::quiet_NaN()}) {
+        auto analysis = methods_test::Analyse(GenerateTournament(options), {ids, "2"});
+        ASSERT_EQ(analysis->status, ReadStatus::Read);
+        TournamentModel& m = analysis->m();
+        for (int p = 1; p <= m.PlayerCount; p += 3) {
+            m.TieValue(StageBefore, TiebreakId::Buchholz, p) = odd;
+            m.TieValue(StageBefore, 2, p) = odd;
+            m.DirectEncounterPoints(StageBefore, p) = odd;
+        }
+        SCOPED_TRACE(odd);
+        EXPECT_GT(ExpectSameSection(m, selection, true), 1000u);
+    }
+}
+
+TEST(LiteralReport, UniqueScoresAreThoseOfIsScoreUnique) {
+    for (int players : {2, 30, 200}) {
+        GeneratorOptions options;
+        options.players = players;
+        options.rounds = 6;
+        options.seed = static_cast<uint64_t>(players);
+        auto analysis = methods_test::Analyse(GenerateTournament(options), {{11}, "2"});
+        ASSERT_EQ(analysis->status, ReadStatus::Read);
+        TournamentModel& m = analysis->m();
+        if (players == 30) m.Score(StageBefore, 4) = std::numeric_limits<double>::quiet_NaN();
+        for (int round : {m.RoundCount - 2, static_cast<int>(m.RoundCount)}) {
+            const std::vector<bool> unique = UniqueScores(m, round);
+            ASSERT_EQ(unique.size(), static_cast<size_t>(m.PlayerCount) + 1);
+            int uniqueCount = 0;
+            for (int p = 1; p <= m.PlayerCount; ++p) {
+                EXPECT_EQ(unique[static_cast<size_t>(p)], IsScoreUnique(m, p, round)) << players << " " << p;
+                uniqueCount += unique[static_cast<size_t>(p)];
+            }
+            // Most players of a field share their score; the NaN never equals anything.
+            if (players > 2) {
+                EXPECT_LT(uniqueCount, m.PlayerCount);
+            }
+            if (players == 30 && round < m.RoundCount) {
+                EXPECT_TRUE(unique[4]);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tiebreak
