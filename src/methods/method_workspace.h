@@ -36,6 +36,36 @@ struct MissingPointsWorkspace {
     std::vector<int32_t> gameStart;
     std::vector<int16_t> gameTo;
     std::vector<int32_t> decidedBy;  // per opponent, the player whose line last decided the pair
+    std::vector<uint8_t> gameWon;    // per entry of gameTo, whether y won that game
+    // The same games seen from the loser's (or drawer's) side: the players who won or drew against
+    // x are gameFrom[gameFromStart[x]..gameFromStart[x + 1] - 1].
+    std::vector<int32_t> gameFromStart;
+    std::vector<int16_t> gameFrom;
+    std::vector<uint8_t> gameFromWon;
+
+    // The level form. A set of players 0..count is `words` 64-bit words, bit p of word p / 64.
+    // Level sets [level][player] (element (level * (count + 1) + player) * words): the players at
+    // chain length `level` from the player (ahead), those that reach him at that length (behind),
+    // and of the players ahead those that some shortest chain with a win reaches (winning) and
+    // those that some shortest chain of draws only reaches (drawing). The storage grows for a
+    // larger file or a longer chain and is not cleared: every set read was written in this call.
+    int words = 0;
+    int levels = 0;                   // levels of the current call that the sets hold (0..levels - 1)
+    std::vector<int32_t> lastAhead;   // per player, the last level of a non-empty set ahead
+    std::vector<int32_t> lastBehind;  // per player, the last level of a non-empty set behind
+    std::unique_ptr<uint64_t[]> ahead, winning, drawing, behind;
+    size_t levelCapacity = 0;  // words each of the four holds
+    // Of the players behind, those with a shortest chain with a win (with a drawing one) to the
+    // player, for the last two levels only.
+    std::vector<uint64_t> winningBehind, drawingBehind;
+    // Per player: every level so far ahead and behind, the virtual wins and losses, and those of
+    // long chains that count only if the other player has a chain back.
+    std::vector<uint64_t> reachAhead, reachBehind, virtualWins, virtualLosses, pendingWins, pendingLosses;
+    // Chains whose win the sets leave open, once decided: [from] bit to.
+    std::vector<uint64_t> decidedChain, winningChain;
+    std::vector<uint64_t> chainLayers;  // the players of every level of one pair's shortest chains
+    std::vector<int16_t> largestOnChain;
+    bool levelForm = false;  // whether the last call used the level form
 };
 
 // Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending
