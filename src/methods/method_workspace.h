@@ -55,12 +55,12 @@ struct MissingPointsWorkspace {
     std::vector<int32_t> lastBehind;  // per player, the last level of a non-empty set behind
     std::unique_ptr<uint64_t[]> ahead, winning, drawing, behind;
     size_t levelCapacity = 0;  // words each of the four holds
-    // Of the players behind, those with a shortest chain with a win (with a drawing one) to the
-    // player, for the last two levels only.
-    std::vector<uint64_t> winningBehind, drawingBehind;
-    // Per player: every level so far ahead and behind, the virtual wins and losses, and those of
-    // long chains that count only if the other player has a chain back.
-    std::vector<uint64_t> reachAhead, reachBehind, virtualWins, virtualLosses, pendingWins, pendingLosses;
+    // Per player: every level so far ahead and behind.
+    std::vector<uint64_t> reachAhead, reachBehind;
+    // [i] bit j: i's chain to j moves one point of their pair from j to i; of the long chains,
+    // those that do so only if j has a chain back.
+    std::vector<uint64_t> scoringChains, pendingChains;
+    std::vector<int32_t> pointsTaken;  // per player, the pairs in which another player's chain counts
     // Chains whose win the sets leave open, once decided: [from] bit to.
     std::vector<uint64_t> decidedChain, winningChain;
     std::vector<uint64_t> chainLayers;  // the players of every level of one pair's shortest chains

@@ -1,7 +1,9 @@
 #include "methods/missing_points.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <utility>
 
 #include "methods/stage_rounds.h"
 #include "model/tiebreak_id.h"
@@ -260,14 +262,15 @@ void AddPlayer(Word* set, int p) {
     set[p >> 6] |= Word{1} << (p & 63);
 }
 
-template <class Visit>
-void ForEachPlayer(const Word* set, int words, Visit visit) {
+template <int words, class Visit>
+void ForEachPlayer(const Word* set, Visit visit) {
     for (int k = 0; k < words; ++k) {
         for (Word bits = set[k]; bits != 0; bits &= bits - 1) visit(k * 64 + std::countr_zero(bits));
     }
 }
 
-int CountPlayers(const Word* set, int words) {
+template <int words>
+int CountPlayers(const Word* set) {
     int count = 0;
     for (int k = 0; k < words; ++k) count += std::popcount(set[k]);
     return count;
@@ -321,22 +324,26 @@ struct LevelSide {
     Word* reach;
 };
 
-// Level d of every player whose level d - 1 was not empty, from level d - 1 of his neighbours.
-// Returns whether any player has a non-empty level d.
-bool NextLevel(const LevelSide& side, int n, int words, int d, const Word* players, const Word* wins,
-               const Word* draws, Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+// Level d of every player whose level d - 1 was not empty, from level d - 1 of his neighbours;
+// with `chainKinds`, also which players of it a shortest chain with a win and one of draws only
+// reach. Returns whether any player has a non-empty level d.
+template <int words, bool chainKinds>
+bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
+               Word* nextPlayers, Word* nextWins, Word* nextDraws) {
     bool any = false;
     for (int y = 1; y <= n; ++y) {
         if (side.last[y] != d - 1) continue;
-        Word all[MaxWords] = {};
-        Word won[MaxWords] = {};
-        Word drawn[MaxWords] = {};
+        Word all[words] = {};
+        Word won[words] = {};
+        Word drawn[words] = {};
         for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e) {
             const int u = side.next[e];
             if (side.last[u] < d - 1) continue;
             const size_t at = static_cast<size_t>(u) * static_cast<size_t>(words);
             const Word* uPlayers = players + at;
-            if (side.won[e] != 0) {
+            if constexpr (!chainKinds) {
+                for (int k = 0; k < words; ++k) all[k] |= uPlayers[k];
+            } else if (side.won[e] != 0) {
                 for (int k = 0; k < words; ++k) all[k] |= uPlayers[k], won[k] |= uPlayers[k];
             } else {
                 const Word* uWins = wins + at;
@@ -356,8 +363,10 @@ bool NextLevel(const LevelSide& side, int n, int words, int d, const Word* playe
         for (int k = 0; k < words; ++k) {
             reach[k] |= all[k];
             nextPlayers[at + static_cast<size_t>(k)] = all[k];
-            nextWins[at + static_cast<size_t>(k)] = won[k] & all[k];
-            nextDraws[at + static_cast<size_t>(k)] = drawn[k] & all[k];
+            if constexpr (chainKinds) {
+                nextWins[at + static_cast<size_t>(k)] = won[k] & all[k];
+                nextDraws[at + static_cast<size_t>(k)] = drawn[k] & all[k];
+            }
         }
         side.last[y] = d;
         any = true;
@@ -365,15 +374,16 @@ bool NextLevel(const LevelSide& side, int n, int words, int d, const Word* playe
     return any;
 }
 
+template <int words>
 bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length);
 
 // The win of the chain from `from` to `to` (length d) where both a winning and a drawing shortest
 // chain exist: the chain the search form keeps goes through k, the smallest largest intermediate
 // player over the shortest chains, and holds a win when its part to k or its part from k does.
+template <int words>
 bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
     const size_t row = static_cast<size_t>(from) * static_cast<size_t>(w.words);
     if (HasPlayer(&w.decidedChain[row], to)) return HasPlayer(&w.winningChain[row], to);
-    const int words = w.words;
     // The players of the shortest chains, level by level: length l from `from`, d - l to `to`.
     Word* layers = w.chainLayers.data();
     for (int l = 1; l < d; ++l) {
@@ -383,100 +393,85 @@ bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
     }
     // The smallest largest player of a chain from `from` up to each player, level by level.
     int16_t* largest = w.largestOnChain.data();
-    ForEachPlayer(layers, words, [&](int v) { largest[v] = static_cast<int16_t>(v); });
+    ForEachPlayer<words>(layers, [&](int v) { largest[v] = static_cast<int16_t>(v); });
     for (int l = 2; l < d; ++l) {
         const Word* layer = layers + (l - 1) * words;
-        ForEachPlayer(layer, words, [&](int v) { largest[v] = INT16_MAX; });
-        ForEachPlayer(layers + (l - 2) * words, words, [&](int u) {
+        ForEachPlayer<words>(layer, [&](int v) { largest[v] = INT16_MAX; });
+        ForEachPlayer<words>(layers + (l - 2) * words, [&](int u) {
             const Word* games = &w.ahead[SetAt(w, 1, u)];
-            Word onLayer[MaxWords];
+            Word onLayer[words];
             for (int k = 0; k < words; ++k) onLayer[k] = games[k] & layer[k];
-            ForEachPlayer(onLayer, words, [&](int v) { largest[v] = std::min(largest[v], largest[u]); });
+            ForEachPlayer<words>(onLayer, [&](int v) { largest[v] = std::min(largest[v], largest[u]); });
         });
-        ForEachPlayer(layer, words,
-                      [&](int v) { largest[v] = std::max(largest[v], static_cast<int16_t>(v)); });
+        ForEachPlayer<words>(layer,
+                             [&](int v) { largest[v] = std::max(largest[v], static_cast<int16_t>(v)); });
     }
     int via = INT16_MAX;
-    ForEachPlayer(layers + (d - 2) * words, words,
-                  [&](int u) { via = std::min(via, static_cast<int>(largest[u])); });
+    ForEachPlayer<words>(layers + (d - 2) * words,
+                         [&](int u) { via = std::min(via, static_cast<int>(largest[u])); });
     int viaLevel = 1;
     while (!HasPlayer(layers + (viaLevel - 1) * words, via)) ++viaLevel;
-    const bool wins = ChainWins(w, from, via, viaLevel) || ChainWins(w, via, to, d - viaLevel);
+    const bool wins = ChainWins<words>(w, from, via, viaLevel) || ChainWins<words>(w, via, to, d - viaLevel);
     AddPlayer(&w.decidedChain[row], to);
     if (wins) AddPlayer(&w.winningChain[row], to);
     return wins;
 }
 
 // The win of the chain from `from` to `to`, of the given length.
+template <int words>
 bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length) {
     const size_t at = SetAt(w, length, from);
     const bool winning = HasPlayer(&w.winning[at], to);
     if (length == 1 || winning != HasPlayer(&w.drawing[at], to)) return winning;
-    return DecideChain(w, from, to, length);
+    return DecideChain<words>(w, from, to, length);
 }
 
-// The pairs of player i whose shorter chain (or both, when equally long) has length d >= 2: i
-// wins the pair with a winning chain against a longer chain, a drawing chain of the same length
-// or, at most five games long, against none; he loses it the other way round.
-void DecidePairsAt(MissingPointsWorkspace& w, int i, int d, const Word* winsBehind, const Word* drawsBehind) {
-    const int words = w.words;
+// The pairs in which player i's chain of length d >= 2 counts: a winning chain that is not longer
+// than the other player's chain back, or with none back, of at most five games. Such a chain
+// moves one point of the pair from the other player to i (both chains winning and equally long,
+// each moves one, and the pair stays drawn). Those of more than five games count only if a chain
+// back turns up at a later level.
+template <int words>
+void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
+    if (w.lastAhead[static_cast<size_t>(i)] < d) return;
     static constexpr Word None[MaxWords] = {};
-    const bool hasAhead = w.lastAhead[static_cast<size_t>(i)] >= d;
-    const bool hasBehind = w.lastBehind[static_cast<size_t>(i)] >= d;
-    if (!hasAhead && !hasBehind) return;
     const size_t at = SetAt(w, d, i);
     const size_t row = static_cast<size_t>(i) * static_cast<size_t>(words);
-    const Word* ahead = hasAhead ? &w.ahead[at] : None;
-    const Word* winning = hasAhead ? &w.winning[at] : None;
-    const Word* drawing = hasAhead ? &w.drawing[at] : None;
-    const Word* behind = hasBehind ? &w.behind[at] : None;
-    const Word* behindWins = hasBehind ? winsBehind + row : None;
-    const Word* behindDraws = hasBehind ? drawsBehind + row : None;
-    const bool counted = d <= LongestWinningChainAlone + 1;
-    Word* wins = &(counted ? w.virtualWins : w.pendingWins)[row];
-    Word* losses = &(counted ? w.virtualLosses : w.pendingLosses)[row];
+    const Word* winning = &w.winning[at];
+    const Word* drawing = &w.drawing[at];
+    const Word* behind = w.lastBehind[static_cast<size_t>(i)] >= d ? &w.behind[at] : None;
+    Word* scoring = &(d <= LongestWinningChainAlone + 1 ? w.scoringChains : w.pendingChains)[row];
     for (int k = 0; k < words; ++k) {
-        // Nearer than d on either side: decided at a lower level, or the two met.
-        const Word nearAhead = w.reachAhead[row + static_cast<size_t>(k)] & ~ahead[k];
+        // A chain back shorter than d: the pair met, or it was decided at a lower level.
         const Word nearBehind = w.reachBehind[row + static_cast<size_t>(k)] & ~behind[k];
-        Word winsAhead = winning[k] & ~drawing[k];
-        Word winsBack = behindWins[k] & ~behindDraws[k];
+        Word wins = winning[k] & ~drawing[k] & ~nearBehind;
         for (Word open = winning[k] & drawing[k] & ~nearBehind; open != 0; open &= open - 1) {
-            const int j = k * 64 + std::countr_zero(open);
-            if (DecideChain(w, i, j, d)) winsAhead |= open & -open;
+            if (DecideChain<words>(w, i, k * 64 + std::countr_zero(open), d)) wins |= open & -open;
         }
-        for (Word open = behindWins[k] & behindDraws[k] & ~nearAhead; open != 0; open &= open - 1) {
-            const int j = k * 64 + std::countr_zero(open);
-            if (DecideChain(w, j, i, d)) winsBack |= open & -open;
-        }
-        wins[k] |= winsAhead & ~nearBehind & ~winsBack;
-        losses[k] |= winsBack & ~nearAhead & ~winsAhead;
+        scoring[k] |= wins;
     }
 }
 
 // The values by the level form; false (nothing written) when the chains are too long for it.
-bool CalcByLevels(TournamentModel& m, MissingPointsWorkspace& w, int s) {
+template <int words>
+bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     const int n = w.count;
-    const int words = (n + 64) / 64;
-    w.words = words;
     w.levels = 0;
     const size_t setWords = SetWords(w);
     // Chains have at most n - 1 games, so n + 1 levels hold them and the empty level after them.
     const size_t maxLevels = std::min(LevelWordsLimit / setWords, static_cast<size_t>(n) + 1);
     if (maxLevels < 2) return false;
     EnterGamesFrom(w);
-    for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.virtualWins, &w.virtualLosses,
-                                    &w.pendingWins, &w.pendingLosses, &w.decidedChain, &w.winningChain}) {
+    for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.scoringChains, &w.pendingChains,
+                                    &w.decidedChain, &w.winningChain}) {
         sets->assign(setWords, 0);
     }
-    w.winningBehind.resize(2 * setWords);
-    w.drawingBehind.resize(2 * setWords);
     w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
-    if (w.levelCapacity < setWords) GrowLevelSets(w, 4 * setWords);
+    // Room for the levels of a usual event at once, so that the sets are seldom copied.
+    if (w.levelCapacity < setWords) GrowLevelSets(w, std::min<size_t>(maxLevels, 32) * setWords);
     // Level 0: each player alone, by a chain of no games, so of draws only.
     std::fill_n(w.ahead.get(), setWords, Word{0});
     std::fill_n(w.winning.get(), setWords, Word{0});
-    std::fill_n(w.winningBehind.begin(), setWords, Word{0});
     for (int p = 1; p <= n; ++p) {
         const size_t at = SetAt(w, 0, p);
         AddPlayer(&w.ahead[at], p);
@@ -485,7 +480,6 @@ bool CalcByLevels(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     }
     std::copy_n(w.ahead.get(), setWords, w.drawing.get());
     std::copy_n(w.ahead.get(), setWords, w.behind.get());
-    std::copy_n(w.ahead.get(), setWords, w.drawingBehind.begin());
     std::fill_n(w.lastAhead.begin(), n + 1, 0);
     std::fill_n(w.lastBehind.begin(), n + 1, 0);
     w.levels = 1;
@@ -499,45 +493,59 @@ bool CalcByLevels(TournamentModel& m, MissingPointsWorkspace& w, int s) {
             GrowLevelSets(w, static_cast<size_t>(d + 1) * setWords);
         const size_t previous = static_cast<size_t>(d - 1) * setWords;
         const size_t current = static_cast<size_t>(d) * setWords;
-        const bool moreAhead =
-            NextLevel(aheadSide, n, words, d, &w.ahead[previous], &w.winning[previous], &w.drawing[previous],
-                      &w.ahead[current], &w.winning[current], &w.drawing[current]);
-        const size_t before = static_cast<size_t>((d - 1) % 2) * setWords;
-        const size_t now = static_cast<size_t>(d % 2) * setWords;
-        NextLevel(behindSide, n, words, d, &w.behind[previous], &w.winningBehind[before],
-                  &w.drawingBehind[before], &w.behind[current], &w.winningBehind[now], &w.drawingBehind[now]);
+        const bool moreAhead = NextLevel<words, true>(
+            aheadSide, n, d, &w.ahead[previous], &w.winning[previous], &w.drawing[previous],
+            &w.ahead[current], &w.winning[current], &w.drawing[current]);
+        NextLevel<words, false>(behindSide, n, d, &w.behind[previous], nullptr, nullptr, &w.behind[current],
+                                nullptr, nullptr);
         w.levels = d + 1;
         if (!moreAhead) break;
         if (d < 2) continue;
-        for (int i = 1; i <= n; ++i) DecidePairsAt(w, i, d, &w.winningBehind[now], &w.drawingBehind[now]);
+        for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
+    }
+    // The points each player's chains take from the others, counted per taker and per loser.
+    std::vector<int32_t>& taken = w.pointsTaken;
+    taken.assign(static_cast<size_t>(n) + 1, 0);
+    for (int p = 1; p <= n; ++p) {
+        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
+        Word* scoring = &w.scoringChains[row];
+        for (int k = 0; k < words; ++k) {
+            scoring[k] |=
+                w.pendingChains[row + static_cast<size_t>(k)] & w.reachBehind[row + static_cast<size_t>(k)];
+        }
+        ForEachPlayer<words>(scoring, [&](int q) { ++taken[static_cast<size_t>(q)]; });
     }
     for (int p = 1; p <= n; ++p) {
         const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
-        Word* wins = &w.virtualWins[row];
-        Word* losses = &w.virtualLosses[row];
-        for (int k = 0; k < words; ++k) {
-            wins[k] |=
-                w.pendingWins[row + static_cast<size_t>(k)] & w.reachBehind[row + static_cast<size_t>(k)];
-            losses[k] |=
-                w.pendingLosses[row + static_cast<size_t>(k)] & w.reachAhead[row + static_cast<size_t>(k)];
-        }
-        int doubled = CountPlayers(wins, words) - CountPlayers(losses, words) + n - 1;
+        // Real points, a draw for every pair that did not meet, and what the chains move.
+        int doubled = n - 1 + CountPlayers<words>(&w.scoringChains[row]) - taken[static_cast<size_t>(p)];
+        Word met[words] = {};
         if (w.lastAhead[static_cast<size_t>(p)] >= 1) {
-            doubled += CountPlayers(&w.ahead[SetAt(w, 1, p)], words) +
-                       CountPlayers(&w.winning[SetAt(w, 1, p)], words);
-        }
-        // The players he met: those he scored against and those who scored against him.
-        Word met[MaxWords] = {};
-        if (w.lastAhead[static_cast<size_t>(p)] >= 1) {
-            for (int k = 0; k < words; ++k) met[k] |= w.ahead[SetAt(w, 1, p) + static_cast<size_t>(k)];
+            const Word* scored = &w.ahead[SetAt(w, 1, p)];
+            doubled += CountPlayers<words>(scored) + CountPlayers<words>(&w.winning[SetAt(w, 1, p)]);
+            for (int k = 0; k < words; ++k) met[k] |= scored[k];
         }
         if (w.lastBehind[static_cast<size_t>(p)] >= 1) {
-            for (int k = 0; k < words; ++k) met[k] |= w.behind[SetAt(w, 1, p) + static_cast<size_t>(k)];
+            const Word* conceded = &w.behind[SetAt(w, 1, p)];
+            for (int k = 0; k < words; ++k) met[k] |= conceded[k];
         }
-        doubled -= CountPlayers(met, words);
+        doubled -= CountPlayers<words>(met);
         m.TieValue(s, TiebreakId::MissingPoints, p) = static_cast<double>(doubled) / 2;
     }
     return true;
+}
+
+template <size_t... Less>
+constexpr auto LevelFormsByWords(std::index_sequence<Less...>) {
+    return std::array<bool (*)(TournamentModel&, MissingPointsWorkspace&, int), sizeof...(Less)>{
+        &CalcByLevelsFor<static_cast<int>(Less) + 1>...};
+}
+
+// The set length is fixed per form, so that every loop over a set's words is unrolled.
+bool CalcByLevels(TournamentModel& m, MissingPointsWorkspace& w, int s) {
+    static constexpr auto Forms = LevelFormsByWords(std::make_index_sequence<MaxWords>{});
+    w.words = (w.count + 64) / 64;
+    return Forms[static_cast<size_t>(w.words - 1)](m, w, s);
 }
 
 }  // namespace
@@ -620,13 +628,13 @@ int ChainViaAt(const MissingPointsWorkspace& w, int x, int y) {
 int PairPointsAt(const MissingPointsWorkspace& w, int x, int y) {
     if (!w.levelForm) return w.pairPoints[At(w, x, y)];
     if (x == y) return 0;
-    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w.words);
     if (w.lastAhead[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.ahead[SetAt(w, 1, y)], x)) {
         return HasPlayer(&w.winning[SetAt(w, 1, y)], x) ? 2 : 1;
     }
     if (w.lastBehind[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.behind[SetAt(w, 1, y)], x)) return 0;
-    if (HasPlayer(&w.virtualWins[row], x)) return 2;
-    return HasPlayer(&w.virtualLosses[row], x) ? 0 : 1;
+    const auto row = [&w](int p) { return static_cast<size_t>(p) * static_cast<size_t>(w.words); };
+    return 1 + static_cast<int>(HasPlayer(&w.scoringChains[row(y)], x)) -
+           static_cast<int>(HasPlayer(&w.scoringChains[row(x)], y));
 }
 
 }  // namespace tiebreak
