@@ -391,24 +391,23 @@ bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
         const Word* behind = &w.behind[SetAt(w, d - l, to)];
         for (int k = 0; k < words; ++k) layers[(l - 1) * words + k] = ahead[k] & behind[k];
     }
-    // The smallest largest player of a chain from `from` up to each player, level by level.
+    // The smallest largest player of a chain from `from` up to each player, level by level: the
+    // player himself or the smallest of those of the players before him that scored against him.
     int16_t* largest = w.largestOnChain.data();
     ForEachPlayer<words>(layers, [&](int v) { largest[v] = static_cast<int16_t>(v); });
     for (int l = 2; l < d; ++l) {
-        const Word* layer = layers + (l - 1) * words;
-        ForEachPlayer<words>(layer, [&](int v) { largest[v] = INT16_MAX; });
-        ForEachPlayer<words>(layers + (l - 2) * words, [&](int u) {
-            const Word* games = &w.ahead[SetAt(w, 1, u)];
-            Word onLayer[words];
-            for (int k = 0; k < words; ++k) onLayer[k] = games[k] & layer[k];
-            ForEachPlayer<words>(onLayer, [&](int v) { largest[v] = std::min(largest[v], largest[u]); });
+        const Word* before = layers + (l - 2) * words;
+        ForEachPlayer<words>(layers + (l - 1) * words, [&](int v) {
+            const Word* scoredAgainst = &w.behind[SetAt(w, 1, v)];
+            Word games[words];
+            for (int k = 0; k < words; ++k) games[k] = scoredAgainst[k] & before[k];
+            int16_t smallest = INT16_MAX;
+            ForEachPlayer<words>(games, [&](int u) { smallest = std::min(smallest, largest[u]); });
+            largest[v] = std::max(smallest, static_cast<int16_t>(v));
         });
-        ForEachPlayer<words>(layer,
-                             [&](int v) { largest[v] = std::max(largest[v], static_cast<int16_t>(v)); });
     }
     int via = INT16_MAX;
-    ForEachPlayer<words>(layers + (d - 2) * words,
-                         [&](int u) { via = std::min(via, static_cast<int>(largest[u])); });
+    ForEachPlayer<words>(layers + (d - 2) * words, [&](int u) { via = std::min(via, static_cast<int>(largest[u])); });
     int viaLevel = 1;
     while (!HasPlayer(layers + (viaLevel - 1) * words, via)) ++viaLevel;
     const bool wins = ChainWins<words>(w, from, via, viaLevel) || ChainWins<words>(w, via, to, d - viaLevel);
