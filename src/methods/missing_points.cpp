@@ -407,7 +407,8 @@ bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
         });
     }
     int via = INT16_MAX;
-    ForEachPlayer<words>(layers + (d - 2) * words, [&](int u) { via = std::min(via, static_cast<int>(largest[u])); });
+    ForEachPlayer<words>(layers + (d - 2) * words,
+                         [&](int u) { via = std::min(via, static_cast<int>(largest[u])); });
     int viaLevel = 1;
     while (!HasPlayer(layers + (viaLevel - 1) * words, via)) ++viaLevel;
     const bool wins = ChainWins<words>(w, from, via, viaLevel) || ChainWins<words>(w, via, to, d - viaLevel);
@@ -502,9 +503,9 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         if (d < 2) continue;
         for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
     }
-    // The points each player's chains take from the others, counted per taker and per loser.
-    std::vector<int32_t>& taken = w.pointsTaken;
-    taken.assign(static_cast<size_t>(n) + 1, 0);
+    // What the chains move, counted for the player of each chain and for the other one.
+    std::vector<int32_t>& moved = w.pointsMoved;
+    moved.assign(static_cast<size_t>(n) + 1, 0);
     for (int p = 1; p <= n; ++p) {
         const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
         Word* scoring = &w.scoringChains[row];
@@ -512,16 +513,22 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
             scoring[k] |=
                 w.pendingChains[row + static_cast<size_t>(k)] & w.reachBehind[row + static_cast<size_t>(k)];
         }
-        ForEachPlayer<words>(scoring, [&](int q) { ++taken[static_cast<size_t>(q)]; });
+        int32_t& gained = moved[static_cast<size_t>(p)];
+        ForEachPlayer<words>(scoring, [&](int q) {
+            ++gained;
+            --moved[static_cast<size_t>(q)];
+        });
     }
     for (int p = 1; p <= n; ++p) {
-        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
         // Real points, a draw for every pair that did not meet, and what the chains move.
-        int doubled = n - 1 + CountPlayers<words>(&w.scoringChains[row]) - taken[static_cast<size_t>(p)];
+        int doubled = n - 1 + moved[static_cast<size_t>(p)];
+        for (auto e = static_cast<size_t>(w.gameStart[static_cast<size_t>(p)]);
+             e < static_cast<size_t>(w.gameStart[static_cast<size_t>(p + 1)]); ++e) {
+            doubled += w.gameWon[e] != 0 ? 2 : 1;
+        }
         Word met[words] = {};
         if (w.lastAhead[static_cast<size_t>(p)] >= 1) {
             const Word* scored = &w.ahead[SetAt(w, 1, p)];
-            doubled += CountPlayers<words>(scored) + CountPlayers<words>(&w.winning[SetAt(w, 1, p)]);
             for (int k = 0; k < words; ++k) met[k] |= scored[k];
         }
         if (w.lastBehind[static_cast<size_t>(p)] >= 1) {
