@@ -63,8 +63,11 @@ struct MissingPointsWorkspace {
     std::vector<int32_t> pointsMoved;  // per player, the (doubled) points the chains move to him
     // Chains whose win the sets leave open, once decided: [from] bit to.
     std::vector<uint64_t> decidedChain, winningChain;
-    std::vector<uint64_t> chainLayers;  // the players of every level of one pair's shortest chains
-    std::vector<int16_t> largestOnChain;
+    // The players of every level of one pair's shortest chains; the level of each reached, and
+    // those reached whose games are still to follow.
+    std::vector<uint64_t> chainLayers;
+    std::vector<int16_t> chainLevel;
+    std::vector<int16_t> chainStack;
     bool levelForm = false;  // whether the last call used the level form
 };
 

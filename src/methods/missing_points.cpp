@@ -55,7 +55,6 @@ void SizeListsFor(MissingPointsWorkspace& w, int count) {
         w.decidedBy.resize(players);
         w.lastAhead.resize(players);
         w.lastBehind.resize(players);
-        w.largestOnChain.resize(players);
     }
 }
 
@@ -377,6 +376,62 @@ bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const W
 template <int words>
 bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length);
 
+struct Via {
+    int player;
+    int level;  // chain length from the first player
+};
+
+// The smallest largest intermediate player over the shortest chains from `from` to `to` (length
+// d). The players of those chains are reached in the order of the largest player on the way: the
+// next one taken is the smallest not yet reached whom a reached player scored against, and with
+// him every smaller player he leads to; the first that completes a chain is the one.
+template <int words>
+Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
+    // Per level l of the chains: length l from `from`, d - l to `to`.
+    Word* players = w.chainLayers.data();
+    for (int l = 1; l < d; ++l) {
+        const Word* ahead = &w.ahead[SetAt(w, l, from)];
+        const Word* behind = &w.behind[SetAt(w, d - l, to)];
+        Word* level = players + (l - 1) * words;
+        for (int k = 0; k < words; ++k) level[k] = ahead[k] & behind[k];
+    }
+    int16_t* levelOf = w.chainLevel.data();
+    int16_t* stack = w.chainStack.data();
+    Word seen[words];
+    Word waiting[words];  // reached through a smaller player, to be taken in ascending order
+    for (int k = 0; k < words; ++k) seen[k] = waiting[k] = players[k];
+    ForEachPlayer<words>(players, [&](int v) { levelOf[v] = 1; });
+    for (int k = 0; k < words; ++k) {
+        while (waiting[k] != 0) {
+            const int t = k * 64 + std::countr_zero(waiting[k]);
+            waiting[k] &= waiting[k] - 1;
+            int top = 0;
+            stack[top++] = static_cast<int16_t>(t);
+            while (top > 0) {
+                const int u = stack[--top];
+                const int level = levelOf[u];
+                if (level == d - 1) return {t, levelOf[t]};
+                const Word* games = &w.ahead[SetAt(w, 1, u)];
+                const Word* next = players + level * words;
+                for (int c = 0; c < words; ++c) {
+                    const Word fresh = games[c] & next[c] & ~seen[c];
+                    seen[c] |= fresh;
+                    for (Word bits = fresh; bits != 0; bits &= bits - 1) {
+                        const int v = c * 64 + std::countr_zero(bits);
+                        levelOf[v] = static_cast<int16_t>(level + 1);
+                        if (v < t) {
+                            stack[top++] = static_cast<int16_t>(v);
+                        } else {
+                            waiting[c] |= bits & -bits;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return {0, 0};  // not reached: the levels hold a chain
+}
+
 // The win of the chain from `from` to `to` (length d) where both a winning and a drawing shortest
 // chain exist: the chain the search form keeps goes through k, the smallest largest intermediate
 // player over the shortest chains, and holds a win when its part to k or its part from k does.
@@ -384,34 +439,9 @@ template <int words>
 bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
     const size_t row = static_cast<size_t>(from) * static_cast<size_t>(w.words);
     if (HasPlayer(&w.decidedChain[row], to)) return HasPlayer(&w.winningChain[row], to);
-    // The players of the shortest chains, level by level: length l from `from`, d - l to `to`.
-    Word* layers = w.chainLayers.data();
-    for (int l = 1; l < d; ++l) {
-        const Word* ahead = &w.ahead[SetAt(w, l, from)];
-        const Word* behind = &w.behind[SetAt(w, d - l, to)];
-        for (int k = 0; k < words; ++k) layers[(l - 1) * words + k] = ahead[k] & behind[k];
-    }
-    // The smallest largest player of a chain from `from` up to each player, level by level: the
-    // player himself or the smallest of those of the players before him that scored against him.
-    int16_t* largest = w.largestOnChain.data();
-    ForEachPlayer<words>(layers, [&](int v) { largest[v] = static_cast<int16_t>(v); });
-    for (int l = 2; l < d; ++l) {
-        const Word* before = layers + (l - 2) * words;
-        ForEachPlayer<words>(layers + (l - 1) * words, [&](int v) {
-            const Word* scoredAgainst = &w.behind[SetAt(w, 1, v)];
-            Word games[words];
-            for (int k = 0; k < words; ++k) games[k] = scoredAgainst[k] & before[k];
-            int16_t smallest = INT16_MAX;
-            ForEachPlayer<words>(games, [&](int u) { smallest = std::min(smallest, largest[u]); });
-            largest[v] = std::max(smallest, static_cast<int16_t>(v));
-        });
-    }
-    int via = INT16_MAX;
-    ForEachPlayer<words>(layers + (d - 2) * words,
-                         [&](int u) { via = std::min(via, static_cast<int>(largest[u])); });
-    int viaLevel = 1;
-    while (!HasPlayer(layers + (viaLevel - 1) * words, via)) ++viaLevel;
-    const bool wins = ChainWins<words>(w, from, via, viaLevel) || ChainWins<words>(w, via, to, d - viaLevel);
+    const Via via = SmallestLargestPlayer<words>(w, from, to, d);
+    const bool wins = ChainWins<words>(w, from, via.player, via.level) ||
+                      ChainWins<words>(w, via.player, to, d - via.level);
     AddPlayer(&w.decidedChain[row], to);
     if (wins) AddPlayer(&w.winningChain[row], to);
     return wins;
@@ -467,6 +497,8 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         sets->assign(setWords, 0);
     }
     w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
+    w.chainStack.resize(static_cast<size_t>(n) + 1);
+    w.chainLevel.resize(static_cast<size_t>(n) + 1);
     // Room for the levels of a usual event at once, so that the sets are seldom copied.
     if (w.levelCapacity < setWords) GrowLevelSets(w, std::min<size_t>(maxLevels, 32) * setWords);
     // Level 0: each player alone, by a chain of no games, so of draws only.
