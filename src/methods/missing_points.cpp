@@ -245,8 +245,9 @@ void EnterVirtualResults(MissingPointsWorkspace& w) {
 // those nearer. Of them, some shortest chain holds a win when one through a won game or one with
 // a win after the first game does, and some shortest chain holds draws only when one through a
 // drawn game does. A chain whose win the two leave open (both exist) is decided by its own
-// players, as the search form would find it. The same sets from the other side (the players that
-// reach x) give both chains of every pair level by level, so the pairs are decided on whole sets.
+// players, as the search form would find it. The same player sets from the other side (the
+// players that reach x) tell, level by level, whether the chain back is shorter, so that every
+// pair is decided on whole sets.
 
 using Word = uint64_t;
 
