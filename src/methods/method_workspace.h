@@ -83,6 +83,11 @@ struct ZermeloWorkspace {
     std::vector<double> pairWins;       // PairWins[l, k] + PairWins[k, l] of each entry
     std::vector<int32_t> mirror;        // the entry of the same pair in l's list
     std::vector<double> term;           // the summand of each entry in the current iteration
+    // The entries while the lists are built, by the player they name: namedStart[l]..
+    // namedStart[l + 1] - 1 are those naming l, each with its list's owner and doubled points.
+    std::vector<int32_t> namedStart;
+    std::vector<int16_t> namedOwner;
+    std::vector<int8_t> namedPoints;
 };
 
 struct MethodWorkspace {
