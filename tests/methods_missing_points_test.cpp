@@ -328,11 +328,11 @@ struct HandCase {
 // again, some games stand on one line only (the other player's line lost or empty), some events
 // are drawn throughout; every form of the chains must give the literal values and pairs.
 TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
-    const std::vector<HandCase> cases = {{6, 4, 0, 0, 0},     {6, 5, 100, 0, 0},  {12, 3, 100, 20, 0},
-                                         {20, 6, 50, 10, 10}, {25, 2, 30, 0, 0},  {40, 8, 90, 5, 5},
-                                         {40, 3, 10, 30, 20}, {64, 5, 40, 10, 0}, {65, 12, 35, 5, 5},
-                                         {90, 4, 100, 40, 0}, {128, 6, 25, 5, 2}, {150, 9, 60, 15, 5},
-                                         {200, 2, 20, 0, 0}};
+    const std::vector<HandCase> cases = {{6, 4, 0, 0, 0},     {6, 5, 100, 0, 0},   {12, 3, 100, 20, 0},
+                                         {20, 6, 50, 10, 10}, {25, 2, 30, 0, 0},   {40, 8, 90, 5, 5},
+                                         {40, 3, 10, 30, 20}, {63, 7, 30, 5, 5},   {64, 5, 40, 10, 0},
+                                         {65, 12, 35, 5, 5},  {90, 4, 100, 40, 0}, {128, 6, 25, 5, 2},
+                                         {150, 9, 60, 15, 5}, {200, 2, 20, 0, 0}};
     MethodWorkspace workspace;
     std::mt19937_64 random(20);
     int levelForm = 0;
@@ -366,7 +366,7 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
             }
         }
     }
-    EXPECT_EQ(levelForm, 13 * 3 * 3);
+    EXPECT_EQ(levelForm, 14 * 3 * 3);
 }
 
 // A line of 1000 players, each beating the next: chains too long for the level sets go to the
