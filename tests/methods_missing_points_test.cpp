@@ -369,6 +369,20 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
     EXPECT_EQ(levelForm, 14 * 3 * 3);
 }
 
+// More than 512 players: the sets take the longest form, with words beyond the players.
+TEST(MissingPointsFast, GivesTheLiteralResultsOnALargeFile) {
+    GeneratorOptions options;
+    options.players = 520;
+    options.rounds = 9;
+    options.seed = 11;
+    auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{}, "0"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    EXPECT_EQ(CompareWithLiteral(analysis->m(), analysis->workspace, 7), 0);
+    CalcMissingPoints(analysis->m(), analysis->workspace, 7, StageAfter);
+    EXPECT_TRUE(analysis->workspace.missingPoints.levelForm);
+    EXPECT_EQ(analysis->workspace.missingPoints.words, 16);
+}
+
 // A line of 1000 players, each beating the next: chains too long for the level sets go to the
 // search, which gives the values of the line (a winning chain of up to four intermediate players
 // beats the other player, who has no chain back; a longer one draws).

@@ -574,17 +574,25 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     return true;
 }
 
+// The set length of the form used for sets that need `needed` words: exact up to four words,
+// else rounded up to 8 or 16 (the words beyond the players stay empty), so that only six forms
+// are made.
+constexpr int FormWords(int needed) {
+    return needed <= 4 ? needed : needed <= 8 ? 8 : MaxWords;
+}
+
 template <size_t... Less>
 constexpr auto LevelFormsByWords(std::index_sequence<Less...>) {
     return std::array<bool (*)(TournamentModel&, MissingPointsWorkspace&, int), sizeof...(Less)>{
-        &CalcByLevelsFor<static_cast<int>(Less) + 1>...};
+        &CalcByLevelsFor<FormWords(static_cast<int>(Less) + 1)>...};
 }
 
 // The set length is fixed per form, so that every loop over a set's words is unrolled.
 bool CalcByLevels(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     static constexpr auto Forms = LevelFormsByWords(std::make_index_sequence<MaxWords>{});
-    w.words = (w.count + 64) / 64;
-    return Forms[static_cast<size_t>(w.words - 1)](m, w, s);
+    const int needed = (w.count + 64) / 64;
+    w.words = FormWords(needed);
+    return Forms[static_cast<size_t>(needed - 1)](m, w, s);
 }
 
 }  // namespace
