@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "generator.h"
@@ -155,29 +158,39 @@ class LiteralMissingPoints {
 };
 
 // Runs the fast and the literal method on the same model with one limit and compares the values
-// and every chain length, chain via and pair entry. Returns the number of mismatches.
+// and every pair entry; then the search form, also every chain length, chain via and chain win.
+// Returns the number of mismatches.
 int CompareWithLiteral(TournamentModel& m, MethodWorkspace& workspace, int limit) {
     const int n = m.PlayerCount;
-    CalcMissingPoints(m, workspace, limit, StageAfter);
-    std::vector<double> fast;
-    for (int p = 1; p <= n; ++p) fast.push_back(m.TieValue(StageAfter, IdMissingPoints, p));
     LiteralMissingPoints literal(n);
     literal.Calc(m, limit, StageAfter);
+    std::vector<double> expected;
+    for (int p = 1; p <= n; ++p) expected.push_back(m.TieValue(StageAfter, IdMissingPoints, p));
     int mismatches = 0;
-    for (int p = 1; p <= n; ++p) {
-        const double expected = m.TieValue(StageAfter, IdMissingPoints, p);
-        if (fast[static_cast<size_t>(p - 1)] != expected) {
-            ADD_FAILURE() << "value of player " << p << ": " << fast[static_cast<size_t>(p - 1)] << " vs "
-                          << expected;
-            ++mismatches;
+    const MissingPointsWorkspace& w = workspace.missingPoints;
+    for (const auto calc : {CalcMissingPoints, CalcMissingPointsBySearch}) {
+        for (int p = 1; p <= n; ++p) m.TieValue(StageAfter, IdMissingPoints, p) = -1;
+        calc(m, workspace, limit, StageAfter);
+        for (int p = 1; p <= n; ++p) {
+            const double value = m.TieValue(StageAfter, IdMissingPoints, p);
+            if (value != expected[static_cast<size_t>(p - 1)]) {
+                ADD_FAILURE() << "value of player " << p << ": " << value << " vs "
+                              << expected[static_cast<size_t>(p - 1)];
+                ++mismatches;
+            }
+        }
+        for (int x = 1; x <= n; ++x) {
+            for (int y = 1; y <= n; ++y) {
+                if (PairPointsAt(w, x, y) != literal.PairPoints(x, y)) {
+                    if (++mismatches <= 5) ADD_FAILURE() << "pair [" << x << ", " << y << "] differs";
+                }
+            }
         }
     }
-    const MissingPointsWorkspace& w = workspace.missingPoints;
     for (int x = 1; x <= n; ++x) {
         for (int y = 1; y <= n; ++y) {
             if (ChainLengthAt(w, x, y) != literal.ChainLength(x, y) ||
-                ChainViaAt(w, x, y) != literal.ChainVia(x, y) ||
-                PairPointsAt(w, x, y) != literal.PairPoints(x, y)) {
+                ChainViaAt(w, x, y) != literal.ChainVia(x, y)) {
                 if (++mismatches <= 5) ADD_FAILURE() << "entry [" << x << ", " << y << "] differs";
             }
         }
@@ -285,6 +298,7 @@ TEST(MissingPointsFast, TheRememberedChainResultsAreThoseOfTheCollectedChains) {
     options.seed = 3;
     auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{20}, "0"});
     ASSERT_EQ(analysis->status, ReadStatus::Read);
+    CalcMissingPointsBySearch(analysis->m(), analysis->workspace, analysis->m().RoundCount, StageAfter);
     MissingPointsWorkspace& w = analysis->workspace.missingPoints;
     int chains = 0;
     int winning = 0;
@@ -300,6 +314,94 @@ TEST(MissingPointsFast, TheRememberedChainResultsAreThoseOfTheCollectedChains) {
     }
     EXPECT_GT(chains, 1000);
     EXPECT_GT(winning, 500);
+}
+
+struct HandCase {
+    int players;
+    int rounds;
+    int drawPercent;      // of the games played
+    int unpairedPercent;  // of the player rounds without an entry
+    int oneSidedPercent;  // of the games entered on one line only
+};
+
+// Models filled directly, with pairings drawn at random each round: the same two players meet
+// again, some games stand on one line only (the other player's line lost or empty), some events
+// are drawn throughout; every form of the chains must give the literal values and pairs.
+TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
+    const std::vector<HandCase> cases = {{6, 4, 0, 0, 0},     {6, 5, 100, 0, 0},   {12, 3, 100, 20, 0},
+                                         {20, 6, 50, 10, 10}, {25, 2, 30, 0, 0},   {40, 8, 90, 5, 5},
+                                         {40, 3, 10, 30, 20}, {63, 7, 30, 5, 5},   {64, 5, 40, 10, 0},
+                                         {65, 12, 35, 5, 5},  {90, 4, 100, 40, 0}, {128, 6, 25, 5, 2},
+                                         {150, 9, 60, 15, 5}, {200, 2, 20, 0, 0}};
+    MethodWorkspace workspace;
+    std::mt19937_64 random(20);
+    int levelForm = 0;
+    for (const HandCase& c : cases) {
+        for (int seed = 0; seed < 3; ++seed) {
+            auto m = methods_test::HandModel(c.players, c.rounds, 0);
+            for (int r = 1; r <= c.rounds; ++r) {
+                std::vector<int> order(static_cast<size_t>(c.players));
+                std::iota(order.begin(), order.end(), 1);
+                std::shuffle(order.begin(), order.end(), random);
+                for (size_t k = 0; k + 1 < order.size(); k += 2) {
+                    if (static_cast<int>(random() % 100) < c.unpairedPercent) continue;
+                    const int p = order[k];
+                    const int q = order[k + 1];
+                    const int16_t result = static_cast<int>(random() % 100) < c.drawPercent ? ResultDraw
+                                           : random() % 2 == 0                              ? ResultWin
+                                                                                            : ResultLoss;
+                    if (static_cast<int>(random() % 100) < c.oneSidedPercent) {
+                        methods_test::SetGame(*m, r, p, q, result);
+                    } else {
+                        methods_test::SetPlayedGame(*m, r, p, q, result);
+                    }
+                }
+            }
+            for (int limit : {c.rounds, c.rounds - 1, 1}) {
+                EXPECT_EQ(CompareWithLiteral(*m, workspace, limit), 0)
+                    << c.players << " players, " << c.rounds << " rounds, seed " << seed << ", limit "
+                    << limit;
+                CalcMissingPoints(*m, workspace, limit, StageAfter);
+                levelForm += workspace.missingPoints.levelForm;
+            }
+        }
+    }
+    EXPECT_EQ(levelForm, 14 * 3 * 3);
+}
+
+// More than 512 players: the sets take the longest form, with words beyond the players.
+TEST(MissingPointsFast, GivesTheLiteralResultsOnALargeFile) {
+    GeneratorOptions options;
+    options.players = 520;
+    options.rounds = 9;
+    options.seed = 11;
+    auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{}, "0"});
+    ASSERT_EQ(analysis->status, ReadStatus::Read);
+    EXPECT_EQ(CompareWithLiteral(analysis->m(), analysis->workspace, 7), 0);
+    CalcMissingPoints(analysis->m(), analysis->workspace, 7, StageAfter);
+    EXPECT_TRUE(analysis->workspace.missingPoints.levelForm);
+    EXPECT_EQ(analysis->workspace.missingPoints.words, 16);
+}
+
+// A line of 1000 players, each beating the next: chains too long for the level sets go to the
+// search, which gives the values of the line (a winning chain of up to four intermediate players
+// beats the other player, who has no chain back; a longer one draws).
+TEST(MissingPoints, ChainsTooLongForTheLevelSetsGiveTheValuesOfTheLine) {
+    constexpr int Players = 1000;
+    auto m = methods_test::HandModel(Players, 2, 0);
+    for (int p = 1; p < Players; ++p) methods_test::SetPlayedGame(*m, 2 - p % 2, p, p + 1, ResultWin);
+    MethodWorkspace workspace;
+    CalcMissingPoints(*m, workspace, 2, StageAfter);
+    EXPECT_FALSE(workspace.missingPoints.levelForm);
+    for (int p = 1; p <= Players; ++p) {
+        int doubled = p < Players ? 2 : 0;
+        for (int q = 1; q <= Players; ++q) {
+            const int apart = q > p ? q - p : p - q;
+            if (apart < 2) continue;
+            doubled += apart > 5 ? 1 : q > p ? 2 : 0;
+        }
+        EXPECT_EQ(m->TieValue(StageAfter, IdMissingPoints, p), doubled / 2.0) << "player " << p;
+    }
 }
 
 struct MissingPointsCase {
@@ -431,6 +533,8 @@ TEST(MissingPoints, AWorkspaceGrowsForALargerFileAndKeepsTheValuesOfAFreshOne) {
     }
     // Sized for the largest file read, not for the largest file possible.
     EXPECT_LT(reused.workspace.missingPoints.capacity, size_t{300} * 300);
+    EXPECT_GT(reused.workspace.missingPoints.levelCapacity, size_t{0});
+    EXPECT_LT(reused.workspace.missingPoints.levelCapacity, size_t{300} * 300);
 }
 
 struct VirtualCase {

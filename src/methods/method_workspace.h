@@ -36,6 +36,39 @@ struct MissingPointsWorkspace {
     std::vector<int32_t> gameStart;
     std::vector<int16_t> gameTo;
     std::vector<int32_t> decidedBy;  // per opponent, the player whose line last decided the pair
+    std::vector<uint8_t> gameWon;    // per entry of gameTo, whether y won that game
+    // The same games seen from the loser's (or drawer's) side: the players who won or drew against
+    // x are gameFrom[gameFromStart[x]..gameFromStart[x + 1] - 1].
+    std::vector<int32_t> gameFromStart;
+    std::vector<int16_t> gameFrom;
+    std::vector<uint8_t> gameFromWon;
+
+    // The level form. A set of players 0..count is `words` 64-bit words, bit p of word p / 64.
+    // Level sets [level][player] (element (level * (count + 1) + player) * words): the players at
+    // chain length `level` from the player (ahead), those that reach him at that length (behind),
+    // and of the players ahead those that some shortest chain with a win reaches (winning) and
+    // those that some shortest chain of draws only reaches (drawing). The storage grows for a
+    // larger file or a longer chain and is not cleared: every set read was written in this call.
+    int words = 0;
+    int levels = 0;                   // levels of the current call that the sets hold (0..levels - 1)
+    std::vector<int32_t> lastAhead;   // per player, the last level of a non-empty set ahead
+    std::vector<int32_t> lastBehind;  // per player, the last level of a non-empty set behind
+    std::unique_ptr<uint64_t[]> ahead, winning, drawing, behind;
+    size_t levelCapacity = 0;  // words each of the four holds
+    // Per player: every level so far ahead and behind.
+    std::vector<uint64_t> reachAhead, reachBehind;
+    // [i] bit j: i's chain to j moves one point of their pair from j to i; of the long chains,
+    // those that do so only if j has a chain back.
+    std::vector<uint64_t> scoringChains, pendingChains;
+    std::vector<int32_t> pointsMoved;  // per player, the (doubled) points the chains move to him
+    // Chains whose win the sets leave open, once decided: [from] bit to.
+    std::vector<uint64_t> decidedChain, winningChain;
+    // The players of every level of one pair's shortest chains; the level of each reached, and
+    // those reached whose games are still to follow.
+    std::vector<uint64_t> chainLayers;
+    std::vector<int16_t> chainLevel;
+    std::vector<int16_t> chainStack;
+    bool levelForm = false;  // whether the last call used the level form
 };
 
 // Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending
@@ -50,6 +83,11 @@ struct ZermeloWorkspace {
     std::vector<double> pairWins;       // PairWins[l, k] + PairWins[k, l] of each entry
     std::vector<int32_t> mirror;        // the entry of the same pair in l's list
     std::vector<double> term;           // the summand of each entry in the current iteration
+    // The entries while the lists are built, by the player they name: namedStart[l]..
+    // namedStart[l + 1] - 1 are those naming l, each with its list's owner and doubled points.
+    std::vector<int32_t> namedStart;
+    std::vector<int16_t> namedOwner;
+    std::vector<int8_t> namedPoints;
 };
 
 struct MethodWorkspace {

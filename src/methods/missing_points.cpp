@@ -1,6 +1,9 @@
 #include "methods/missing_points.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 
 #include "methods/stage_rounds.h"
 #include "model/tiebreak_id.h"
@@ -39,24 +42,31 @@ size_t At(const MissingPointsWorkspace& w, int x, int y) {
     return static_cast<size_t>(y) * static_cast<size_t>(w.stride) + static_cast<size_t>(x);
 }
 
-// Sizes the matrices for this file; they grow only when a larger file comes.
-void SizeFor(MissingPointsWorkspace& w, int count) {
+// Sizes the per-player lists for this file; they grow only when a larger file comes.
+void SizeListsFor(MissingPointsWorkspace& w, int count) {
     w.count = count;
-    w.stride = RowStride(count);
-    const size_t needed = static_cast<size_t>(count + 1) * static_cast<size_t>(w.stride);
-    if (w.capacity < needed) {
-        w.chains = std::make_unique_for_overwrite<uint32_t[]>(needed);
-        w.pairPoints = std::make_unique_for_overwrite<int8_t[]>(needed);
-        w.reachOrder = std::make_unique_for_overwrite<int16_t[]>(needed);
-        w.capacity = needed;
-    }
     const auto players = static_cast<size_t>(count + 2);
     if (w.chainPlayers.size() < players) {
         w.chainPlayers.resize(players);
         w.reached.resize(players);
         w.levelCursor.resize(players);
         w.gameStart.resize(players);
+        w.gameFromStart.resize(players);
         w.decidedBy.resize(players);
+        w.lastAhead.resize(players);
+        w.lastBehind.resize(players);
+    }
+}
+
+// Sizes the matrices of the search form for this file; they grow only when a larger file comes.
+void SizeMatricesFor(MissingPointsWorkspace& w) {
+    w.stride = RowStride(w.count);
+    const size_t needed = static_cast<size_t>(w.count + 1) * static_cast<size_t>(w.stride);
+    if (w.capacity < needed) {
+        w.chains = std::make_unique_for_overwrite<uint32_t[]>(needed);
+        w.pairPoints = std::make_unique_for_overwrite<int8_t[]>(needed);
+        w.reachOrder = std::make_unique_for_overwrite<int16_t[]>(needed);
+        w.capacity = needed;
     }
 }
 
@@ -67,12 +77,10 @@ void SizeFor(MissingPointsWorkspace& w, int count) {
 void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rounds) {
     const int n = w.count;
     std::fill_n(w.decidedBy.begin(), n + 1, 0);
-    std::fill_n(w.pairPoints.get(), w.stride, int8_t{0});
     w.gameTo.clear();
+    w.gameWon.clear();
     for (int p = 1; p <= n; ++p) {
         w.gameStart[static_cast<size_t>(p)] = static_cast<int32_t>(w.gameTo.size());
-        int8_t* points = &w.pairPoints[At(w, 0, p)];
-        std::fill_n(points, w.stride, int8_t{0});
         const int16_t* opponents = m.OpponentsOf(p);
         const int16_t* results = m.ResultsOf(p);
         for (int r = rounds; r >= 1; --r) {
@@ -85,11 +93,25 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
             int32_t& decided = w.decidedBy[static_cast<size_t>(a)];
             if (decided == p) continue;
             decided = p;
-            points[a] = static_cast<int8_t>(result == ResultWin ? 2 : result == ResultDraw ? 1 : 0);
-            if (result != ResultLoss) w.gameTo.push_back(static_cast<int16_t>(a));
+            if (result == ResultLoss) continue;
+            w.gameTo.push_back(static_cast<int16_t>(a));
+            w.gameWon.push_back(result == ResultWin ? 1 : 0);
         }
     }
     w.gameStart[static_cast<size_t>(n + 1)] = static_cast<int32_t>(w.gameTo.size());
+}
+
+// PairPoints of the real games; every other entry 0.
+void EnterPairPoints(MissingPointsWorkspace& w) {
+    std::fill_n(w.pairPoints.get(), w.stride, int8_t{0});
+    for (int p = 1; p <= w.count; ++p) {
+        int8_t* points = &w.pairPoints[At(w, 0, p)];
+        std::fill_n(points, w.stride, int8_t{0});
+        const auto last = static_cast<size_t>(w.gameStart[static_cast<size_t>(p + 1)]);
+        for (auto e = static_cast<size_t>(w.gameStart[static_cast<size_t>(p)]); e < last; ++e) {
+            points[w.gameTo[e]] = static_cast<int8_t>(w.gameWon[e] != 0 ? 2 : 1);
+        }
+    }
 }
 
 // The chains from y to every player, by a breadth-first search over the games, into row y.
@@ -216,6 +238,363 @@ void EnterVirtualResults(MissingPointsWorkspace& w) {
     }
 }
 
+// ---- The level form ----
+//
+// The chains from every player at once, one chain length (level) at a time, as sets of players:
+// the players at length d + 1 from y are those at length d from a player y scored against, less
+// those nearer. Of them, some shortest chain holds a win when one through a won game or one with
+// a win after the first game does, and some shortest chain holds draws only when one through a
+// drawn game does. A chain whose win the two leave open (both exist) is decided by its own
+// players, as the search form would find it. The same player sets from the other side (the
+// players that reach x) tell, level by level, whether the chain back is shorter, so that every
+// pair is decided on whole sets.
+
+using Word = uint64_t;
+
+// Sets longer than this many words in all go to the search form, which needs no level sets.
+constexpr size_t LevelWordsLimit = size_t{1} << 19;
+constexpr int MaxWords = (MaxPlayers + 64) / 64;
+
+bool HasPlayer(const Word* set, int p) {
+    return (set[p >> 6] >> (p & 63) & 1U) != 0;
+}
+void AddPlayer(Word* set, int p) {
+    set[p >> 6] |= Word{1} << (p & 63);
+}
+
+template <int words, class Visit>
+void ForEachPlayer(const Word* set, Visit visit) {
+    for (int k = 0; k < words; ++k) {
+        for (Word bits = set[k]; bits != 0; bits &= bits - 1) visit(k * 64 + std::countr_zero(bits));
+    }
+}
+
+template <int words>
+int CountPlayers(const Word* set) {
+    int count = 0;
+    for (int k = 0; k < words; ++k) count += std::popcount(set[k]);
+    return count;
+}
+
+size_t SetWords(const MissingPointsWorkspace& w) {
+    return static_cast<size_t>(w.count + 1) * static_cast<size_t>(w.words);
+}
+// The set of player p at one level (and the per-player sets, at level 0).
+size_t SetAt(const MissingPointsWorkspace& w, int level, int p) {
+    return static_cast<size_t>(level) * SetWords(w) + static_cast<size_t>(p) * static_cast<size_t>(w.words);
+}
+
+void GrowLevelSets(MissingPointsWorkspace& w, size_t needed) {
+    const size_t kept = static_cast<size_t>(w.levels) * SetWords(w);
+    const size_t capacity = std::max(needed, w.levelCapacity * 2);
+    for (std::unique_ptr<Word[]>* sets : {&w.ahead, &w.winning, &w.drawing, &w.behind}) {
+        auto grown = std::make_unique_for_overwrite<Word[]>(capacity);
+        if (kept > 0) std::copy_n(sets->get(), kept, grown.get());
+        *sets = std::move(grown);
+    }
+    w.levelCapacity = capacity;
+}
+
+// The players that won or drew against x, as lists, from the lists of the winners.
+void EnterGamesFrom(MissingPointsWorkspace& w) {
+    const int n = w.count;
+    std::vector<int32_t>& start = w.gameFromStart;
+    std::fill_n(start.begin(), n + 2, 0);
+    for (const int16_t x : w.gameTo) ++start[static_cast<size_t>(x)];
+    // Each start at the end of its list first; filled from the back, it ends at the list's start.
+    for (int x = 1; x <= n + 1; ++x) start[static_cast<size_t>(x)] += start[static_cast<size_t>(x - 1)];
+    w.gameFrom.resize(w.gameTo.size());
+    w.gameFromWon.resize(w.gameTo.size());
+    for (int y = n; y >= 1; --y) {
+        for (auto e = static_cast<size_t>(w.gameStart[static_cast<size_t>(y + 1)]);
+             e-- > static_cast<size_t>(w.gameStart[static_cast<size_t>(y)]);) {
+            const auto slot = static_cast<size_t>(--start[static_cast<size_t>(w.gameTo[e])]);
+            w.gameFrom[slot] = static_cast<int16_t>(y);
+            w.gameFromWon[slot] = w.gameWon[e];
+        }
+    }
+}
+
+// One side of the level sets: the players at each length from (or to) each player.
+struct LevelSide {
+    const int32_t* start;
+    const int16_t* next;
+    const uint8_t* won;
+    int32_t* last;  // per player, the last level with a non-empty set
+    Word* reach;
+};
+
+// Level d of every player whose level d - 1 was not empty, from level d - 1 of his neighbours;
+// with `chainKinds`, also which players of it a shortest chain with a win and one of draws only
+// reach. Returns whether any player has a non-empty level d.
+template <int words, bool chainKinds>
+bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
+               Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+    bool any = false;
+    for (int y = 1; y <= n; ++y) {
+        if (side.last[y] != d - 1) continue;
+        Word all[words] = {};
+        Word won[words] = {};
+        Word drawn[words] = {};
+        for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e) {
+            const int u = side.next[e];
+            if (side.last[u] < d - 1) continue;
+            const size_t at = static_cast<size_t>(u) * static_cast<size_t>(words);
+            const Word* uPlayers = players + at;
+            if constexpr (!chainKinds) {
+                for (int k = 0; k < words; ++k) all[k] |= uPlayers[k];
+            } else if (side.won[e] != 0) {
+                for (int k = 0; k < words; ++k) all[k] |= uPlayers[k], won[k] |= uPlayers[k];
+            } else {
+                const Word* uWins = wins + at;
+                const Word* uDraws = draws + at;
+                for (int k = 0; k < words; ++k)
+                    all[k] |= uPlayers[k], won[k] |= uWins[k], drawn[k] |= uDraws[k];
+            }
+        }
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(words);
+        Word* reach = side.reach + at;
+        Word fresh = 0;
+        for (int k = 0; k < words; ++k) {
+            all[k] &= ~reach[k];
+            fresh |= all[k];
+        }
+        if (fresh == 0) continue;
+        for (int k = 0; k < words; ++k) {
+            reach[k] |= all[k];
+            nextPlayers[at + static_cast<size_t>(k)] = all[k];
+            if constexpr (chainKinds) {
+                nextWins[at + static_cast<size_t>(k)] = won[k] & all[k];
+                nextDraws[at + static_cast<size_t>(k)] = drawn[k] & all[k];
+            }
+        }
+        side.last[y] = d;
+        any = true;
+    }
+    return any;
+}
+
+template <int words>
+bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length);
+
+struct Via {
+    int player;
+    int level;  // chain length from the first player
+};
+
+// The smallest largest intermediate player over the shortest chains from `from` to `to` (length
+// d). The players of those chains are reached in the order of the largest player on the way: the
+// next one taken is the smallest not yet reached whom a reached player scored against, and with
+// him every smaller player he leads to; the first that completes a chain is the one.
+template <int words>
+Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
+    // Per level l of the chains: length l from `from`, d - l to `to`.
+    Word* players = w.chainLayers.data();
+    for (int l = 1; l < d; ++l) {
+        const Word* ahead = &w.ahead[SetAt(w, l, from)];
+        const Word* behind = &w.behind[SetAt(w, d - l, to)];
+        Word* level = players + (l - 1) * words;
+        for (int k = 0; k < words; ++k) level[k] = ahead[k] & behind[k];
+    }
+    int16_t* levelOf = w.chainLevel.data();
+    int16_t* stack = w.chainStack.data();
+    Word seen[words];
+    Word waiting[words];  // reached through a smaller player, to be taken in ascending order
+    for (int k = 0; k < words; ++k) seen[k] = waiting[k] = players[k];
+    ForEachPlayer<words>(players, [&](int v) { levelOf[v] = 1; });
+    for (int k = 0; k < words; ++k) {
+        while (waiting[k] != 0) {
+            const int t = k * 64 + std::countr_zero(waiting[k]);
+            waiting[k] &= waiting[k] - 1;
+            int top = 0;
+            stack[top++] = static_cast<int16_t>(t);
+            while (top > 0) {
+                const int u = stack[--top];
+                const int level = levelOf[u];
+                if (level == d - 1) return {t, levelOf[t]};
+                const Word* games = &w.ahead[SetAt(w, 1, u)];
+                const Word* next = players + level * words;
+                for (int c = 0; c < words; ++c) {
+                    const Word fresh = games[c] & next[c] & ~seen[c];
+                    seen[c] |= fresh;
+                    for (Word bits = fresh; bits != 0; bits &= bits - 1) {
+                        const int v = c * 64 + std::countr_zero(bits);
+                        levelOf[v] = static_cast<int16_t>(level + 1);
+                        if (v < t) {
+                            stack[top++] = static_cast<int16_t>(v);
+                        } else {
+                            waiting[c] |= bits & -bits;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return {0, 0};  // not reached: the levels hold a chain
+}
+
+// The win of the chain from `from` to `to` (length d) where both a winning and a drawing shortest
+// chain exist: the chain the search form keeps goes through k, the smallest largest intermediate
+// player over the shortest chains, and holds a win when its part to k or its part from k does.
+template <int words>
+bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
+    const size_t row = static_cast<size_t>(from) * static_cast<size_t>(w.words);
+    if (HasPlayer(&w.decidedChain[row], to)) return HasPlayer(&w.winningChain[row], to);
+    const Via via = SmallestLargestPlayer<words>(w, from, to, d);
+    const bool wins = ChainWins<words>(w, from, via.player, via.level) ||
+                      ChainWins<words>(w, via.player, to, d - via.level);
+    AddPlayer(&w.decidedChain[row], to);
+    if (wins) AddPlayer(&w.winningChain[row], to);
+    return wins;
+}
+
+// The win of the chain from `from` to `to`, of the given length.
+template <int words>
+bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length) {
+    const size_t at = SetAt(w, length, from);
+    const bool winning = HasPlayer(&w.winning[at], to);
+    if (length == 1 || winning != HasPlayer(&w.drawing[at], to)) return winning;
+    return DecideChain<words>(w, from, to, length);
+}
+
+// The pairs in which player i's chain of length d >= 2 counts: a winning chain that is not longer
+// than the other player's chain back, or with none back, of at most five games. Such a chain
+// moves one point of the pair from the other player to i (both chains winning and equally long,
+// each moves one, and the pair stays drawn). Those of more than five games count only if a chain
+// back turns up at a later level.
+template <int words>
+void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
+    if (w.lastAhead[static_cast<size_t>(i)] < d) return;
+    static constexpr Word None[MaxWords] = {};
+    const size_t at = SetAt(w, d, i);
+    const size_t row = static_cast<size_t>(i) * static_cast<size_t>(words);
+    const Word* winning = &w.winning[at];
+    const Word* drawing = &w.drawing[at];
+    const Word* behind = w.lastBehind[static_cast<size_t>(i)] >= d ? &w.behind[at] : None;
+    Word* scoring = &(d <= LongestWinningChainAlone + 1 ? w.scoringChains : w.pendingChains)[row];
+    for (int k = 0; k < words; ++k) {
+        // A chain back shorter than d: the pair met, or it was decided at a lower level.
+        const Word nearBehind = w.reachBehind[row + static_cast<size_t>(k)] & ~behind[k];
+        Word wins = winning[k] & ~drawing[k] & ~nearBehind;
+        for (Word open = winning[k] & drawing[k] & ~nearBehind; open != 0; open &= open - 1) {
+            if (DecideChain<words>(w, i, k * 64 + std::countr_zero(open), d)) wins |= open & -open;
+        }
+        scoring[k] |= wins;
+    }
+}
+
+// The values by the level form; false (nothing written) when the chains are too long for it.
+template <int words>
+bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
+    const int n = w.count;
+    w.levels = 0;
+    const size_t setWords = SetWords(w);
+    // Chains have at most n - 1 games, so n + 1 levels hold them and the empty level after them.
+    const size_t maxLevels = std::min(LevelWordsLimit / setWords, static_cast<size_t>(n) + 1);
+    if (maxLevels < 2) return false;
+    EnterGamesFrom(w);
+    for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.scoringChains, &w.pendingChains,
+                                    &w.decidedChain, &w.winningChain}) {
+        sets->assign(setWords, 0);
+    }
+    w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
+    w.chainStack.resize(static_cast<size_t>(n) + 1);
+    w.chainLevel.resize(static_cast<size_t>(n) + 1);
+    // Room for the levels of a usual event at once, so that the sets are seldom copied.
+    if (w.levelCapacity < setWords) GrowLevelSets(w, std::min<size_t>(maxLevels, 32) * setWords);
+    // Level 0: each player alone, by a chain of no games, so of draws only.
+    std::fill_n(w.ahead.get(), setWords, Word{0});
+    std::fill_n(w.winning.get(), setWords, Word{0});
+    for (int p = 1; p <= n; ++p) {
+        const size_t at = SetAt(w, 0, p);
+        AddPlayer(&w.ahead[at], p);
+        AddPlayer(&w.reachAhead[at], p);
+        AddPlayer(&w.reachBehind[at], p);
+    }
+    std::copy_n(w.ahead.get(), setWords, w.drawing.get());
+    std::copy_n(w.ahead.get(), setWords, w.behind.get());
+    std::fill_n(w.lastAhead.begin(), n + 1, 0);
+    std::fill_n(w.lastBehind.begin(), n + 1, 0);
+    w.levels = 1;
+    const LevelSide aheadSide{w.gameStart.data(), w.gameTo.data(), w.gameWon.data(), w.lastAhead.data(),
+                              w.reachAhead.data()};
+    const LevelSide behindSide{w.gameFromStart.data(), w.gameFrom.data(), w.gameFromWon.data(),
+                               w.lastBehind.data(), w.reachBehind.data()};
+    for (int d = 1;; ++d) {
+        if (static_cast<size_t>(d) >= maxLevels) return false;
+        if (static_cast<size_t>(d + 1) * setWords > w.levelCapacity)
+            GrowLevelSets(w, static_cast<size_t>(d + 1) * setWords);
+        const size_t previous = static_cast<size_t>(d - 1) * setWords;
+        const size_t current = static_cast<size_t>(d) * setWords;
+        const bool moreAhead = NextLevel<words, true>(
+            aheadSide, n, d, &w.ahead[previous], &w.winning[previous], &w.drawing[previous],
+            &w.ahead[current], &w.winning[current], &w.drawing[current]);
+        NextLevel<words, false>(behindSide, n, d, &w.behind[previous], nullptr, nullptr, &w.behind[current],
+                                nullptr, nullptr);
+        w.levels = d + 1;
+        if (!moreAhead) break;
+        if (d < 2) continue;
+        for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
+    }
+    // What the chains move, counted for the player of each chain and for the other one.
+    std::vector<int32_t>& moved = w.pointsMoved;
+    moved.assign(static_cast<size_t>(n) + 1, 0);
+    for (int p = 1; p <= n; ++p) {
+        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
+        Word* scoring = &w.scoringChains[row];
+        for (int k = 0; k < words; ++k) {
+            scoring[k] |=
+                w.pendingChains[row + static_cast<size_t>(k)] & w.reachBehind[row + static_cast<size_t>(k)];
+        }
+        int32_t& gained = moved[static_cast<size_t>(p)];
+        ForEachPlayer<words>(scoring, [&](int q) {
+            ++gained;
+            --moved[static_cast<size_t>(q)];
+        });
+    }
+    for (int p = 1; p <= n; ++p) {
+        // Real points, a draw for every pair that did not meet, and what the chains move.
+        int doubled = n - 1 + moved[static_cast<size_t>(p)];
+        for (auto e = static_cast<size_t>(w.gameStart[static_cast<size_t>(p)]);
+             e < static_cast<size_t>(w.gameStart[static_cast<size_t>(p + 1)]); ++e) {
+            doubled += w.gameWon[e] != 0 ? 2 : 1;
+        }
+        Word met[words] = {};
+        if (w.lastAhead[static_cast<size_t>(p)] >= 1) {
+            const Word* scored = &w.ahead[SetAt(w, 1, p)];
+            for (int k = 0; k < words; ++k) met[k] |= scored[k];
+        }
+        if (w.lastBehind[static_cast<size_t>(p)] >= 1) {
+            const Word* conceded = &w.behind[SetAt(w, 1, p)];
+            for (int k = 0; k < words; ++k) met[k] |= conceded[k];
+        }
+        doubled -= CountPlayers<words>(met);
+        m.TieValue(s, TiebreakId::MissingPoints, p) = static_cast<double>(doubled) / 2;
+    }
+    return true;
+}
+
+// The set length of the form used for sets that need `needed` words: exact up to four words,
+// else rounded up to 8 or 16 (the words beyond the players stay empty), so that only six forms
+// are made.
+constexpr int FormWords(int needed) {
+    return needed <= 4 ? needed : needed <= 8 ? 8 : MaxWords;
+}
+
+template <size_t... Less>
+constexpr auto LevelFormsByWords(std::index_sequence<Less...>) {
+    return std::array<bool (*)(TournamentModel&, MissingPointsWorkspace&, int), sizeof...(Less)>{
+        &CalcByLevelsFor<FormWords(static_cast<int>(Less) + 1)>...};
+}
+
+// The set length is fixed per form, so that every loop over a set's words is unrolled.
+bool CalcByLevels(TournamentModel& m, MissingPointsWorkspace& w, int s) {
+    static constexpr auto Forms = LevelFormsByWords(std::make_index_sequence<MaxWords>{});
+    const int needed = (w.count + 64) / 64;
+    w.words = FormWords(needed);
+    return Forms[static_cast<size_t>(needed - 1)](m, w, s);
+}
+
 }  // namespace
 
 void CollectChain(MissingPointsWorkspace& w, int from, int to) {
@@ -254,11 +633,14 @@ VirtualPoints VirtualResult(int x, int a, int y, int b) {
     return {1, 1};
 }
 
-void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit, int s) {
+void CalcMissingPointsBySearch(TournamentModel& m, MethodWorkspace& workspace, int limit, int s) {
     MissingPointsWorkspace& w = workspace.missingPoints;
     const int n = TournamentModel::PlayerIndex(m.PlayerCount);  // within the model's capacity
-    SizeFor(w, n);
+    SizeListsFor(w, n);
     EnterRealGames(m, w, StageRoundLimit(limit));
+    w.levelForm = false;
+    SizeMatricesFor(w);
+    EnterPairPoints(w);
     std::fill_n(w.chains.get(), w.stride, NoChain);
     w.chains[0] = SelfChain;
     for (int y = 1; y <= n; ++y) SearchChainsFrom(w, y);
@@ -272,6 +654,15 @@ void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit
     }
 }
 
+void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit, int s) {
+    MissingPointsWorkspace& w = workspace.missingPoints;
+    const int n = TournamentModel::PlayerIndex(m.PlayerCount);  // within the model's capacity
+    SizeListsFor(w, n);
+    EnterRealGames(m, w, StageRoundLimit(limit));
+    w.levelForm = CalcByLevels(m, w, s);
+    if (!w.levelForm) CalcMissingPointsBySearch(m, workspace, limit, s);
+}
+
 int ChainLengthAt(const MissingPointsWorkspace& w, int x, int y) {
     const int length = LengthOf(w.chains[At(w, x, y)]);
     return length == NoChainLength ? -1 : length;
@@ -282,7 +673,15 @@ int ChainViaAt(const MissingPointsWorkspace& w, int x, int y) {
 }
 
 int PairPointsAt(const MissingPointsWorkspace& w, int x, int y) {
-    return w.pairPoints[At(w, x, y)];
+    if (!w.levelForm) return w.pairPoints[At(w, x, y)];
+    if (x == y) return 0;
+    if (w.lastAhead[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.ahead[SetAt(w, 1, y)], x)) {
+        return HasPlayer(&w.winning[SetAt(w, 1, y)], x) ? 2 : 1;
+    }
+    if (w.lastBehind[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.behind[SetAt(w, 1, y)], x)) return 0;
+    const auto row = [&w](int p) { return static_cast<size_t>(p) * static_cast<size_t>(w.words); };
+    return 1 + static_cast<int>(HasPlayer(&w.scoringChains[row(y)], x)) -
+           static_cast<int>(HasPlayer(&w.scoringChains[row(x)], y));
 }
 
 }  // namespace tiebreak

@@ -12,10 +12,15 @@ namespace tiebreak {
 // Stands for "no chain" in the chain lengths; larger than any sum of two real lengths can reach.
 constexpr int16_t NoChainLength = 16000;
 
-// Computes TieValue[s, 20, p] for every player from the rounds 1..limit.
+// Computes TieValue[s, 20, p] for every player from the rounds 1..limit: by sets of players per
+// chain length when the chains are short enough for them to fit, else by one search per player.
 void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit, int s);
+// The same values always by the search per player, which also keeps every chain (its length, via
+// and win) for the functions below.
+void CalcMissingPointsBySearch(TournamentModel& m, MethodWorkspace& workspace, int limit, int s);
 
-// Appends the intermediate players of the shortest chain from `from` to `to` to ChainPlayers
+// After a call by the search: appends the intermediate players of the shortest chain from `from`
+// to `to` to ChainPlayers
 // (from index ChainPlayerCount + 1 on), counting them in ChainPlayerCount.
 void CollectChain(MissingPointsWorkspace& chains, int from, int to);
 
@@ -38,7 +43,7 @@ struct VirtualPoints {
 // i's chain against j (result x, length a) and j's chain against i (result y, length b).
 VirtualPoints VirtualResult(int x, int a, int y, int b);
 
-// ChainLength[x, y] (-1 for no chain) and ChainVia[x, y] after the last call.
+// ChainLength[x, y] (-1 for no chain) and ChainVia[x, y] after the last call by the search.
 int ChainLengthAt(const MissingPointsWorkspace& chains, int x, int y);
 int ChainViaAt(const MissingPointsWorkspace& chains, int x, int y);
 // PairPoints[x, y] after the last call: doubled points of y against x.

@@ -27,25 +27,21 @@ void Allocate(ZermeloWorkspace& w, int n, int rounds) {
         w.doubledPoints.resize(players);
         w.listStart.resize(players);
         w.listFill.resize(players);
+        w.namedStart.resize(players);
     }
     if (w.neighbour.size() < entries) {
         w.neighbour.resize(entries);
         w.pairWins.resize(entries);
         w.mirror.resize(entries);
         w.term.resize(entries);
+        w.namedOwner.resize(entries);
+        w.namedPoints.resize(entries);
     }
 }
 
 // Doubled points of a result: 2 for a win, 1 for a draw, nothing otherwise.
 int DoubledPoints(int16_t result) {
     return result == ResultWin ? 2 : result == ResultDraw ? 1 : 0;
-}
-
-// Places one contribution of the pair (k, l) into k's list.
-void AddPairEntry(ZermeloWorkspace& w, int k, int l, int points) {
-    const auto entry = Index(w.listFill[Index(k)]++);
-    w.neighbour[entry] = static_cast<int16_t>(l);
-    w.pairWins[entry] = points;
 }
 
 // Visits every contribution of rounds 1..rounds: p's line names opponent a and gives p `points`
@@ -65,42 +61,54 @@ void ForEachContribution(const TournamentModel& m, int rounds, Visit visit) {
     }
 }
 
-// Places every contribution into the lists of both players of its pair, and sums DoubledPoints.
+// Every contribution stands in the lists of both players of its pair. The entries are first
+// sorted by the other player (whom the list names) and then placed into the lists in that order,
+// so that each list comes out ascending; the contributions of one pair are then merged into one
+// entry, whose weight is PairWins[l, k] + PairWins[k, l] (small whole numbers: exact in any
+// order). DoubledPoints is summed on the way.
 void CollectContributions(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
     const int n = m.PlayerCount;
     std::fill_n(w.listStart.begin(), n + 2, 0);
+    std::fill_n(w.namedStart.begin(), n + 2, 0);
     std::fill_n(w.doubledPoints.begin(), n + 1, 0.0);
     ForEachContribution(m, rounds, [&w](int p, int a, int) {
         ++w.listStart[Index(a + 1)];
         ++w.listStart[Index(p + 1)];
+        ++w.namedStart[Index(a + 1)];
+        ++w.namedStart[Index(p + 1)];
     });
-    for (int k = 1; k <= n + 1; ++k) w.listStart[Index(k)] += w.listStart[Index(k - 1)];
-    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.listStart[Index(k)];
+    for (int k = 1; k <= n + 1; ++k) {
+        w.listStart[Index(k)] += w.listStart[Index(k - 1)];
+        w.namedStart[Index(k)] += w.namedStart[Index(k - 1)];
+    }
+    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.namedStart[Index(k)];
     ForEachContribution(m, rounds, [&w](int p, int a, int points) {
         w.doubledPoints[Index(p)] += points;
-        AddPairEntry(w, a, p, points);
-        AddPairEntry(w, p, a, points);
+        const auto place = [&w, points](int owner, int named) {
+            const auto entry = Index(w.listFill[Index(named)]++);
+            w.namedOwner[entry] = static_cast<int16_t>(owner);
+            w.namedPoints[entry] = static_cast<int8_t>(points);
+        };
+        place(a, p);
+        place(p, a);
     });
+    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.listStart[Index(k)];
+    for (int l = 1; l <= n; ++l) {
+        for (int e = w.namedStart[Index(l)]; e < w.namedStart[Index(l + 1)]; ++e) {
+            const int k = w.namedOwner[Index(e)];
+            const auto entry = Index(w.listFill[Index(k)]++);
+            w.neighbour[entry] = static_cast<int16_t>(l);
+            w.pairWins[entry] = w.namedPoints[Index(e)];
+        }
+    }
 }
 
-// Sorts each list by opponent and merges the contributions of one pair into one entry, whose
-// weight is PairWins[l, k] + PairWins[k, l] (small whole numbers: exact in any order).
+// Merges the contributions of one pair, which stand next to each other in the ascending list.
 void MergeLists(int n, ZermeloWorkspace& w) {
     int kept = 0;
     for (int k = 1; k <= n; ++k) {
         const int first = w.listStart[Index(k)];
         const int last = w.listStart[Index(k + 1)];
-        for (int e = first + 1; e < last; ++e) {
-            const int16_t l = w.neighbour[Index(e)];
-            const double wins = w.pairWins[Index(e)];
-            int f = e;
-            for (; f > first && w.neighbour[Index(f - 1)] > l; --f) {
-                w.neighbour[Index(f)] = w.neighbour[Index(f - 1)];
-                w.pairWins[Index(f)] = w.pairWins[Index(f - 1)];
-            }
-            w.neighbour[Index(f)] = l;
-            w.pairWins[Index(f)] = wins;
-        }
         w.listStart[Index(k)] = kept;
         for (int e = first; e < last; ++e) {
             if (kept > w.listStart[Index(k)] && w.neighbour[Index(kept - 1)] == w.neighbour[Index(e)]) {
