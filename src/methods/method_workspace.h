@@ -37,11 +37,10 @@ struct MissingPointsWorkspace {
     std::vector<int16_t> gameTo;
     std::vector<int32_t> decidedBy;  // per opponent, the player whose line last decided the pair
     std::vector<uint8_t> gameWon;    // per entry of gameTo, whether y won that game
-    // The same games seen from the loser's (or drawer's) side: the players who won or drew against
-    // x are gameFrom[gameFromStart[x]..gameFromStart[x + 1] - 1].
+    // The same games seen from the other side: the players who won or drew against x are
+    // gameFrom[gameFromStart[x]..gameFromStart[x + 1] - 1].
     std::vector<int32_t> gameFromStart;
     std::vector<int16_t> gameFrom;
-    std::vector<uint8_t> gameFromWon;
 
     // The level form. A set of players 0..count is `words` 64-bit words, bit p of word p / 64.
     // Level sets [level][player] (element (level * (count + 1) + player) * words): the players at

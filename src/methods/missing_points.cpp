@@ -251,7 +251,8 @@ void EnterVirtualResults(MissingPointsWorkspace& w) {
 
 using Word = uint64_t;
 
-// Sets longer than this many words in all go to the search form, which needs no level sets.
+// Each of the four arrays of level sets holds at most this many words; a file whose chains need
+// more levels goes to the search form, which needs no level sets.
 constexpr size_t LevelWordsLimit = size_t{1} << 19;
 constexpr int MaxWords = (MaxPlayers + 64) / 64;
 
@@ -304,13 +305,11 @@ void EnterGamesFrom(MissingPointsWorkspace& w) {
     // Each start at the end of its list first; filled from the back, it ends at the list's start.
     for (int x = 1; x <= n + 1; ++x) start[static_cast<size_t>(x)] += start[static_cast<size_t>(x - 1)];
     w.gameFrom.resize(w.gameTo.size());
-    w.gameFromWon.resize(w.gameTo.size());
     for (int y = n; y >= 1; --y) {
         for (auto e = static_cast<size_t>(w.gameStart[static_cast<size_t>(y + 1)]);
              e-- > static_cast<size_t>(w.gameStart[static_cast<size_t>(y)]);) {
             const auto slot = static_cast<size_t>(--start[static_cast<size_t>(w.gameTo[e])]);
             w.gameFrom[slot] = static_cast<int16_t>(y);
-            w.gameFromWon[slot] = w.gameWon[e];
         }
     }
 }
@@ -319,8 +318,8 @@ void EnterGamesFrom(MissingPointsWorkspace& w) {
 struct LevelSide {
     const int32_t* start;
     const int16_t* next;
-    const uint8_t* won;
-    int32_t* last;  // per player, the last level with a non-empty set
+    const uint8_t* won;  // per entry, whether the game was won (read only for the chain kinds)
+    int32_t* last;       // per player, the last level with a non-empty set
     Word* reach;
 };
 
@@ -518,8 +517,8 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     w.levels = 1;
     const LevelSide aheadSide{w.gameStart.data(), w.gameTo.data(), w.gameWon.data(), w.lastAhead.data(),
                               w.reachAhead.data()};
-    const LevelSide behindSide{w.gameFromStart.data(), w.gameFrom.data(), w.gameFromWon.data(),
-                               w.lastBehind.data(), w.reachBehind.data()};
+    const LevelSide behindSide{w.gameFromStart.data(), w.gameFrom.data(), nullptr, w.lastBehind.data(),
+                               w.reachBehind.data()};
     for (int d = 1;; ++d) {
         if (static_cast<size_t>(d) >= maxLevels) return false;
         if (static_cast<size_t>(d + 1) * setWords > w.levelCapacity)
