@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process speed of `tiebreak standings` against FIDE's reference tool on one generated
 # 1000-player, 11-round Swiss TRF with the tiebreaks both compute, and of `tiebreak analyze` with
-# the matching selection of its own methods (the report written to a file) on the same TRF. Not a
-# CI test: it needs the reference copy.
+# the matching selection of its own methods on the same TRF. The reference writes a 50 KB table;
+# the report is 18 MB, so `analyze` is timed three ways: the report to stdout into /dev/null, into
+# a new file each run, and into one report file that every run replaces (ext4 writes a file
+# renamed or truncated over another out at once, which costs more than the whole analysis).
+# Not a CI test: it needs the reference copy.
 #   bench/fide_speed.sh [PROGRAM] [RUNS]     (default build/release/tiebreak, 5 runs)
 set -euo pipefail
 program=${1:-build/release/tiebreak}
@@ -46,10 +49,25 @@ grep -aq "^1000\. Player 1000 " "$work/report.txt" || { echo "the report does no
 
 # Ours is cheap: ten times the runs, so that the median is not one scheduler hiccup.
 ours=$(for _ in $(seq $((runs * 10))); do seconds "$program" standings --format csv "$trf" -t "${specs[@]}"; done | median)
-analyze=$(for _ in $(seq $((runs * 10))); do seconds "$program" analyze "$trf" "${selection[@]}" -o "$work/report.txt"; done | median)
+# Runs `analyze` with the report to stdout and stdout to /dev/null.
+discarded() {
+    local start end
+    start=$EPOCHREALTIME
+    "$program" analyze "$trf" "${selection[@]}" -o - >/dev/null 2>"$work/err"
+    end=$EPOCHREALTIME
+    echo "$end - $start" | bc -l
+}
+analyze=$(for _ in $(seq $((runs * 10))); do discarded; done | median)
+fresh=$(for i in $(seq $((runs * 10))); do
+    seconds "$program" analyze "$trf" "${selection[@]}" -o "$work/new.txt"
+    rm -f "$work/new.txt"
+done | median)
+replaced=$(for _ in $(seq $((runs * 10))); do seconds "$program" analyze "$trf" "${selection[@]}" -o "$work/report.txt"; done | median)
 ref=$(for _ in $(seq "$runs"); do seconds python3 "$reference" -i "$trf" -f TRF -t "${specs[@]}" -d C -o -; done | median)
 printf 'tiebreak standings  median %.4f s over %d runs   reference / standings %.1fx\n' "$ours" $((runs * 10)) \
     "$(echo "$ref / $ours" | bc -l)"
-printf 'tiebreak analyze    median %.4f s over %d runs   reference / analyze   %.1fx\n' "$analyze" $((runs * 10)) \
-    "$(echo "$ref / $analyze" | bc -l)"
+for row in "to /dev/null:$analyze" "new file:$fresh" "file replaced:$replaced"; do
+    printf 'tiebreak analyze    median %.4f s over %d runs   reference / analyze   %.1fx   (report %s)\n' \
+        "${row#*:}" $((runs * 10)) "$(echo "$ref / ${row#*:}" | bc -l)" "${row%%:*}"
+done
 printf 'reference           median %.4f s over %d runs\n' "$ref" "$runs"
