@@ -110,6 +110,65 @@ TEST(StandingsTest, BuchholzStandingOfTheBeforeStage) {
     EXPECT_EQ(Order(m, StageBefore, ListBuchholz), (std::vector<int>{3, 2, 1}));
 }
 
+// The Buchholz standing as it is defined: a stable sort by score, then Buchholz, higher first.
+std::vector<int> LiteralBuchholzOrder(const TournamentModel& m) {
+    std::vector<int> list;
+    for (int p = 1; p <= m.PlayerCount; ++p) list.push_back(p);
+    std::stable_sort(list.begin(), list.end(), [&m](int p, int e) {
+        const double sp = m.Score(StageBefore, p), se = m.Score(StageBefore, e);
+        const double bp = m.TieValue(StageBefore, Buchholz, p), be = m.TieValue(StageBefore, Buchholz, e);
+        return se < sp || (se == sp && be < bp);
+    });
+    return list;
+}
+
+TEST(StandingsTest, BuchholzStandingIsTheStableSortOnGeneratedFiles) {
+    int compared = 0;
+    uint64_t seed = 100;
+    for (int players : {1, 2, 9, 64, 333, 1000}) {
+        for (int rounds : {1, 5, 11}) {
+            for (bool average : {false, true}) {  // the average rule gives Buchholz values off the halves
+                GeneratorOptions options;
+                options.players = players;
+                options.rounds = rounds;
+                options.seed = ++seed;
+                options.unplayedRate = 0.1;
+                options.notation = static_cast<Notation>(seed % 3);
+                testing::Analysis a;
+                a.options.RoundsToCutText = "2";
+                a.options.UnplayedAsAverage = average;
+                if (a.Read(GenerateTournament(options)) != ReadStatus::Read) continue;
+                EXPECT_EQ(Order(a.m(), StageBefore, ListBuchholz), LiteralBuchholzOrder(a.m()))
+                    << players << " players, " << rounds << " rounds, seed " << seed;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 30);
+}
+
+TEST(StandingsTest, BuchholzStandingIsTheStableSortOnValuesOffTheHalves) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<std::pair<double, double>>> cases = {
+        {{2, 7}, {2, 7.5}, {3, 1}, {2, 7}, {0, 0}},  // halves: the keyed order
+        {{2, 7}, {2, 7.25}, {3, 1}, {2, 7}},         // a quarter
+        {{-0.0, 3}, {0, 3}, {0.5, -1}, {0.5, 2}},    // minus zero and a negative value
+        {{1, 2}, {1, nan}, {1, 3}, {2, 1}},          // not a number
+        {{600000, 1}, {1, 2}, {1, 3}},               // beyond the keys
+    };
+    for (const auto& values : cases) {
+        TournamentModel m;
+        m.PlayerCount = static_cast<int16_t>(values.size());
+        for (int p = 1; p <= m.PlayerCount; ++p) {
+            m.Score(StageBefore, p) = values[static_cast<size_t>(p - 1)].first;
+            m.TieValue(StageBefore, Buchholz, p) = values[static_cast<size_t>(p - 1)].second;
+        }
+        BuildBuchholzStanding(m);
+        EXPECT_EQ(Order(m, StageBefore, ListBuchholz), LiteralBuchholzOrder(m))
+            << values.size() << " players";
+    }
+}
+
 // The Kalveron standing exactly as it is defined: each player in number order goes in front of
 // the first listed player it beats, else to the end, shifting the rest.
 std::vector<int> LiteralKalveronOrder(const TournamentModel& m) {

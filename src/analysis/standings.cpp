@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -123,7 +124,45 @@ void BuildKalveronStanding(TournamentModel& m) {
     }
 }
 
+namespace {
+
+// Half points of a value as a count below 2^20, or -1 for any other value (quarters, negative,
+// huge, NaN).
+int64_t HalvesOf(double value) {
+    const double halves = value * 2;
+    if (!(halves >= 0 && halves < static_cast<double>(int64_t{1} << 20)) || halves != std::floor(halves))
+        return -1;
+    return static_cast<int64_t>(halves);
+}
+
+// The usual file has scores and Buchholz values in whole halves: then one integer per player,
+// higher score first, then higher Buchholz, then lower number, sorts like the stable sort of the
+// two values. False (and nothing written) when a value is not in halves.
+bool BuchholzStandingByKeys(TournamentModel& m) {
+    constexpr int64_t Largest = (int64_t{1} << 20) - 1;
+    const int n = m.PlayerCount;
+    if (n > MaxPlayers) return false;  // the checked look-ups raise the error
+    std::vector<uint64_t> keys(static_cast<size_t>(std::max(n, 0)));
+    const double* scores = &m.Score(StageBefore, 0);
+    const double* buchholz = &m.TieValue(StageBefore, TiebreakId::Buchholz, 0);
+    for (int p = 1; p <= n; ++p) {
+        const int64_t score = HalvesOf(scores[p]);
+        const int64_t value = HalvesOf(buchholz[p]);
+        if (score < 0 || value < 0) return false;
+        keys[static_cast<size_t>(p - 1)] =
+            static_cast<uint64_t>((Largest - score) << 31 | (Largest - value) << 11 | p);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (int k = 1; k <= n; ++k)
+        m.RankList(StageBefore, ListBuchholz, k) =
+            static_cast<int16_t>(keys[static_cast<size_t>(k - 1)] & 2047);
+    return true;
+}
+
+}  // namespace
+
 void BuildBuchholzStanding(TournamentModel& m) {
+    if (BuchholzStandingByKeys(m)) return;
     // Score, then Buchholz, is a strict ordering: insertion in number order is a stable sort.
     const int n = m.PlayerCount;
     struct Entry {
