@@ -171,6 +171,35 @@ TEST(TournamentModelTest, ClearingResetsEveryRoundEntryWrittenWhateverItsRound) 
     }
 }
 
+// The clearing resets the values and lists of the ids written since the last clearing: one id
+// written alone, through a reference or through a row pointer, leaves nothing behind, also when
+// the file before wrote other ids.
+TEST(TournamentModelTest, ClearingResetsEveryValueAndListWrittenWhateverItsId) {
+    const TournamentModel fresh;
+    for (int id = 0; id <= ListCombined; ++id) {
+        for (bool throughRow : {false, true}) {
+            auto m = std::make_unique<TournamentModel>();
+            m->PlayerCount = 5;
+            m->TieValue(StageAfter, (id + 7) % (ListCombined + 1), 2) = 9;  // the file before
+            m->ClearForNextFile();
+            m->PlayerCount = 5;
+            for (int s = StageBefore; s <= StageAfter; ++s) {
+                if (throughRow) {
+                    double* values = &m->TieValue(s, id, 0);
+                    int16_t* ranks = &m->RankList(s, id, 0);
+                    values[5] = 1.5;
+                    ranks[5] = 4;
+                } else {
+                    m->TieValue(s, id, 1) = -2;
+                    m->RankList(s, id, 1) = 3;
+                }
+            }
+            m->ClearForNextFile();
+            EXPECT_TRUE(*m == fresh) << "id " << id << (throughRow ? ", through the row" : "");
+        }
+    }
+}
+
 TEST(TournamentModelTest, ClearForNextFileClearsEverythingAFileWrote) {
     auto m = std::make_unique<TournamentModel>();
     m->PlayerCount = 3;

@@ -73,9 +73,10 @@ void TournamentModel::ClearForNextFile() {
         std::fill_n(startNumber_.begin() + players, n, int16_t{0});
         for (int s = StageBefore; s <= StageAfter; ++s) {
             for (int id = 0; id <= ListCombined; ++id) {
-                std::fill_n(rankList_.begin() + static_cast<std::ptrdiff_t>(ListIndex(s, id, 1)), n,
-                            int16_t{0});
-                std::fill_n(tieValue_.begin() + static_cast<std::ptrdiff_t>(ListIndex(s, id, 1)), n, 0.0);
+                const auto row = static_cast<std::ptrdiff_t>(ListIndex(s, id, 1));
+                if ((listsTouched_.ranks >> id & 1U) != 0)
+                    std::fill_n(rankList_.begin() + row, n, int16_t{0});
+                if ((listsTouched_.values >> id & 1U) != 0) std::fill_n(tieValue_.begin() + row, n, 0.0);
             }
             const auto stage = static_cast<std::ptrdiff_t>(StageIndex(s, 1));
             std::fill_n(score_.begin() + stage, n, 0.0);
@@ -84,6 +85,7 @@ void TournamentModel::ClearForNextFile() {
             std::fill_n(deciding_.begin() + stage, n, uint8_t{0});
         }
     }
+    listsTouched_ = ListBits{};
     PlayerCount = 0;
     RoundCount = 0;
     StartDate.clear();

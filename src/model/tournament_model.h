@@ -154,9 +154,17 @@ struct TournamentModel {
     uint8_t& DecidingTiebreak(int s, int p) { return deciding_[StageIndex(s, p)]; }
     uint8_t DecidingTiebreak(int s, int p) const { return deciding_[StageIndex(s, p)]; }
 
-    double& TieValue(int s, int id, int p) { return tieValue_[ListIndex(s, id, p)]; }
+    double& TieValue(int s, int id, int p) {
+        const size_t index = ListIndex(s, id, p);
+        listsTouched_.values |= uint32_t{1} << id;
+        return tieValue_[index];
+    }
     double TieValue(int s, int id, int p) const { return tieValue_[ListIndex(s, id, p)]; }
-    int16_t& RankList(int s, int list, int k) { return rankList_[ListIndex(s, list, k)]; }
+    int16_t& RankList(int s, int list, int k) {
+        const size_t index = ListIndex(s, list, k);
+        listsTouched_.ranks |= uint32_t{1} << list;
+        return rankList_[index];
+    }
     int16_t RankList(int s, int list, int k) const { return rankList_[ListIndex(s, list, k)]; }
 
     // The rows of player p's opponents, results and colours (entry r for round r, r up to
@@ -208,6 +216,14 @@ struct TournamentModel {
         int value = 0;
         bool operator==(const RoundBound&) const { return true; }
     };
+    // The ids whose values and lists may have been written since the last clearing, one bit per
+    // id: a file computes a few of the 24, and clearing all of them was most of a small file's
+    // clearing. Not a value of the file either.
+    struct ListBits {
+        uint32_t values = 0;
+        uint32_t ranks = 0;
+        bool operator==(const ListBits&) const { return true; }
+    };
 
     // The index of a round entry handed out for writing.
     size_t TouchRound(int r, int p) {
@@ -244,6 +260,7 @@ struct TournamentModel {
     ZeroedTable<double> tieValue_;
     ZeroedTable<int16_t> rankList_;
     RoundBound roundsTouched_;
+    ListBits listsTouched_;
 };
 
 // The last round of the before stage: RoundCount - RoundsToCut.
