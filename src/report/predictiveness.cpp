@@ -187,8 +187,8 @@ class MethodPass {
         WritePairLine(pa, b, column, width1, width2, tail);
     }
 
-    // The same with a's pieces already made.
-    void WritePairLine(const Pieces& pa, int b, int column, size_t width1, size_t width2,
+    // The same with a's pieces already made: the path of almost every line, so built in place.
+    [[gnu::always_inline]] void WritePairLine(const Pieces& pa, int b, int column, size_t width1, size_t width2,
                        std::string_view tail) {
         const Pieces& pb = texts_.Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
@@ -211,11 +211,12 @@ class MethodPass {
         line[length] = '\r';
         line[length + 1] = '\n';
         batchUsed_ += length + 2;
-        if (batchUsed_ >= kBatchSize) FlushLines();
+        if (batchUsed_ >= kBatchSize) [[unlikely]]
+            FlushLines();
     }
 
     // The same line, piece by piece, when a piece is longer than a block.
-    void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail,
+    [[gnu::noinline]] void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail,
                            size_t width1, size_t width2) {
         std::string line(texts_.Text(column, pa.left), pa.leftLength);
         PadRightInPlace(line, width1);
