@@ -264,6 +264,16 @@ class MethodPass {
         const std::vector<int> next = NextWithSameScore();
         ReadPairValues();
         const bool single = lines_.SingleFileMode();
+        const int column = spec_.tiebreakId;
+        // The tails of a single method's verdicts, all made before any is viewed: making one
+        // moves the others.
+        std::array<std::string_view, LineTails::Ignored> tails;
+        if (single && !Combined()) {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (size_t v = 0; v < tails.size(); ++v)
+                    tails[v] = tails_.Tail(LineTails::None, static_cast<LineTails::Verdict>(v), column);
+            }
+        }
         // Every pair a < b level on score before the cut, in player-number order.
         for (int a = 1; a <= n; ++a) {
             if (!(m_.Score(StageBefore, a) >= least)) continue;
@@ -274,13 +284,11 @@ class MethodPass {
                 continue;
             }
             // A single method's lines all show its own column: a's side is looked up once.
-            const int column = spec_.tiebreakId;
             if (column < 0 || column > ListCombined) RaiseRunTimeError("tiebreak index out of range");
             const Pieces& pa = texts_.Made(column, a);
             for (; b != 0; b = next[static_cast<size_t>(b)]) {
                 const LineTails::Verdict verdict = Judge(a, b, SingleOrder(a, b));
-                WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2,
-                              tails_.Tail(LineTails::None, verdict, column));
+                WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2, tails[verdict]);
             }
         }
     }
