@@ -283,13 +283,42 @@ class MethodPass {
                 for (; b != 0; b = next[static_cast<size_t>(b)]) IndirectPair(a, b);
                 continue;
             }
-            // A single method's lines all show its own column: a's side is looked up once.
-            if (column < 0 || column > ListCombined) RaiseRunTimeError("tiebreak index out of range");
-            const Pieces& pa = texts_.Made(column, a);
-            for (; b != 0; b = next[static_cast<size_t>(b)]) {
-                const LineTails::Verdict verdict = Judge(a, b, SingleOrder(a, b));
-                WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2, tails[verdict]);
+            SingleMethodLines(a, b, next, tails);
+        }
+    }
+
+    // The lines of a single method's pairs of a with b and the players after b of the same score:
+    // all show the method's own column, so a's side is looked up once.
+    [[gnu::noinline]] void SingleMethodLines(int a, int b, const std::vector<int>& next,
+                                             const std::array<std::string_view, LineTails::Ignored>& tails) {
+        const int column = spec_.tiebreakId;
+        if (column < 0 || column > ListCombined) RaiseRunTimeError("tiebreak index out of range");
+        const Pieces& pa = texts_.Made(column, a);
+        const auto ia = static_cast<size_t>(a);
+        const double valueA = value_[ia];
+        const double finalA = final_[ia];
+        const bool seconds = !second_.empty();
+        const double secondA = seconds ? second_[ia] : 0;
+        for (; b != 0; b = next[static_cast<size_t>(b)]) {
+            const auto ib = static_cast<size_t>(b);
+            int order = Compare(valueA, value_[ib]);
+            if (order == 0 && seconds) order = Compare(secondA, second_[ib]);
+            const double finalB = final_[ib];
+            LineTails::Verdict verdict;
+            if (order == 0) {
+                verdict = LineTails::Unresolved;
+                ++counters_.UnresolvedCount;
+            } else if (finalA == finalB) {
+                verdict = LineTails::NoResult;
+                ++counters_.NoResultCount;
+            } else if ((order > 0) == (finalA > finalB)) {
+                verdict = LineTails::Predicted;
+                ++counters_.PredictedCount;
+            } else {
+                verdict = LineTails::NotPredicted;
+                ++counters_.NotPredictedCount;
             }
+            WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2, tails[verdict]);
         }
     }
 
