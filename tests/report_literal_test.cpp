@@ -185,6 +185,27 @@ TEST(LiteralReport, LongSidesAndFailuresAreThoseOfTheLiteralWriters) {
     }
 }
 
+// Scores before the cut that are not whole halves in a tournament's range (quarters, thirds, far
+// too high, negative) take the general way of finding the players level on score.
+TEST(LiteralReport, ScoresBeyondHalvesAreThoseOfTheLiteralWriters) {
+    GeneratorOptions options;
+    options.players = 70;
+    options.rounds = 8;
+    const std::vector<int> ids = {11, 2, TiebreakId::DirectEncounter};
+    const Selection selection = Selection::FromIds(ids);
+    for (double odd : {0.25, 1.0 / 3, 4.0 * MaxRounds, -0.5}) {
+        auto analysis = methods_test::Analyse(GenerateTournament(options), {ids, "2"});
+        ASSERT_EQ(analysis->status, ReadStatus::Read);
+        TournamentModel& m = analysis->m();
+        // Some players moved by the odd value, two of them onto the same odd score.
+        for (int p = 1; p <= m.PlayerCount; p += 6) m.Score(StageBefore, p) += odd;
+        m.Score(StageBefore, 2) = m.Score(StageBefore, 1);
+        SCOPED_TRACE(odd);
+        EXPECT_GT(ExpectSameSection(m, selection, true), 20000u);
+        EXPECT_GT(ExpectSameSection(m, selection, false), 100u);
+    }
+}
+
 TEST(LiteralReport, UniqueScoresAreThoseOfIsScoreUnique) {
     for (int players : {2, 30, 200}) {
         GeneratorOptions options;

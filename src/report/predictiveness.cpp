@@ -188,8 +188,8 @@ class MethodPass {
     }
 
     // The same with a's pieces already made: the path of almost every line, so built in place.
-    [[gnu::always_inline]] void WritePairLine(const Pieces& pa, int b, int column, size_t width1, size_t width2,
-                       std::string_view tail) {
+    [[gnu::always_inline]] void WritePairLine(const Pieces& pa, int b, int column, size_t width1,
+                                              size_t width2, std::string_view tail) {
         const Pieces& pb = texts_.Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
@@ -216,8 +216,8 @@ class MethodPass {
     }
 
     // The same line, piece by piece, when a piece is longer than a block.
-    [[gnu::noinline]] void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail,
-                           size_t width1, size_t width2) {
+    [[gnu::noinline]] void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb,
+                                             std::string_view tail, size_t width1, size_t width2) {
         std::string line(texts_.Text(column, pa.left), pa.leftLength);
         PadRightInPlace(line, width1);
         line.append(texts_.Text(column, pb.right), pb.rightLength);
@@ -237,6 +237,8 @@ class MethodPass {
         }
         std::memcpy(batch_.data() + batchUsed_, ended.data(), ended.size());
         batchUsed_ += ended.size();
+        // A line of blocks needs its room past the used part.
+        if (batchUsed_ >= kBatchSize) FlushLines();
     }
 
     void FlushLines() {
