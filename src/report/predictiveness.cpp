@@ -167,7 +167,9 @@ class MethodPass {
     // selected one; its label is looked up only when a line shows it.
     void FirstDiffering(int a, int b, PairValues& v) const {
         for (int k = 1; k <= selection_.SelectedCount; ++k) {
-            const uint8_t id = SelectedId(selection_, k);
+            // SelectedId checks the position only where it could be out of range.
+            const uint8_t id = k <= MaxSelected ? selection_.SelectedTiebreaks[static_cast<size_t>(k)]
+                                                : SelectedId(selection_, k);
             v.valueA = m_.TieValue(StageBefore, id, a);
             v.valueB = m_.TieValue(StageBefore, id, b);
             v.id = id;
