@@ -185,6 +185,57 @@ TEST(LiteralReport, LongSidesAndFailuresAreThoseOfTheLiteralWriters) {
     }
 }
 
+// A file without counted games and a selected id without a label fail the section in both modes,
+// also where the all-files section shows neither the line nor the name.
+TEST(LiteralReport, FailuresOfBothModesAreThoseOfTheLiteralWriters) {
+    GeneratorOptions options;
+    options.players = 30;
+    options.rounds = 7;
+    const std::vector<int> ids = {11, 2};
+    for (int fault = 0; fault < 2; ++fault) {
+        auto analysis = methods_test::Analyse(GenerateTournament(options), {ids, "2"});
+        ASSERT_EQ(analysis->status, ReadStatus::Read);
+        TournamentModel& m = analysis->m();
+        Selection selection = Selection::FromIds(ids);
+        if (fault == 0) {
+            m.PlayedGameCount = 0;
+            m.UnplayedGameCount = 0;
+        } else {
+            selection.SelectedTiebreaks[2] = 0;
+        }
+        SCOPED_TRACE(fault);
+        for (bool single : {true, false}) {
+            test::RecordingMessages messages;
+            std::string out;
+            const ReportResult result = ReportFile(
+                ReportContext{m, selection, single, messages, nullptr, nullptr}, "dir", "f.txt", out);
+            EXPECT_EQ(result.status, ReportStatus::Failed);
+            ExpectSameSection(m, selection, single);
+        }
+    }
+}
+
+// Scores before the cut that are not whole halves in a tournament's range (quarters, thirds, far
+// too high, negative) take the general way of finding the players level on score.
+TEST(LiteralReport, ScoresBeyondHalvesAreThoseOfTheLiteralWriters) {
+    GeneratorOptions options;
+    options.players = 70;
+    options.rounds = 8;
+    const std::vector<int> ids = {11, 2, TiebreakId::DirectEncounter};
+    const Selection selection = Selection::FromIds(ids);
+    for (double odd : {0.25, 1.0 / 3, 4.0 * MaxRounds, -0.5}) {
+        auto analysis = methods_test::Analyse(GenerateTournament(options), {ids, "2"});
+        ASSERT_EQ(analysis->status, ReadStatus::Read);
+        TournamentModel& m = analysis->m();
+        // Some players moved by the odd value, two of them onto the same odd score.
+        for (int p = 1; p <= m.PlayerCount; p += 6) m.Score(StageBefore, p) += odd;
+        m.Score(StageBefore, 2) = m.Score(StageBefore, 1);
+        SCOPED_TRACE(odd);
+        EXPECT_GT(ExpectSameSection(m, selection, true), 20000u);
+        EXPECT_GT(ExpectSameSection(m, selection, false), 100u);
+    }
+}
+
 TEST(LiteralReport, UniqueScoresAreThoseOfIsScoreUnique) {
     for (int players : {2, 30, 200}) {
         GeneratorOptions options;

@@ -14,9 +14,14 @@ namespace tiebreak {
 
 namespace {
 
+// A selected tiebreak is named by its label: one without fails the section in both modes.
+void CheckLabel(int id) {
+    if (ReportLabel(id).size() < 2) RaiseRunTimeError("a selected id without a label");
+}
+
 // The display name of a tiebreak: its report label without the brackets.
 std::string DisplayName(int id) {
-    if (ReportLabel(id).size() < 2) RaiseRunTimeError("a selected id without a label");
+    CheckLabel(id);
     return TiebreakDisplayName(id);
 }
 
@@ -159,7 +164,12 @@ BatchCounters WriteCombinedPart(const ReportContext& context, ReportLines& lines
     lines.WriteSingleFileOnly("");
     lines.WriteSingleFileOnly("Combined statistics:");
     for (int k = 1; k <= selection.SelectedCount; ++k) {
-        lines.WriteSingleFileOnly(TrimmedNumber(k) + ". " + DisplayName(SelectedId(selection, k)));
+        const uint8_t id = SelectedId(selection, k);
+        if (lines.SingleFileMode()) {
+            lines.Write(TrimmedNumber(k) + ". " + DisplayName(id));
+        } else {
+            CheckLabel(id);
+        }
     }
     if (swiss) {
         WriteStatisticsFigures(counters, true, lines);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -64,13 +65,13 @@ class LineTails {
     explicit LineTails(bool labelled) : labelled_(labelled) {}
 
     // The tail; a view into the buffer, good until the next call.
-    std::string_view Tail(Result result, Verdict verdict, int id, std::string_view label) {
+    std::string_view Tail(Result result, Verdict verdict, int id) {
         const size_t labelKey = labelled_ ? static_cast<size_t>(id) + 1 : 0;
         if (labelled_ && (id < 0 || id > 255)) RaiseRunTimeError("tiebreak index out of range");
         // Made when the first line is written: an all-files section only counts.
         if (at_.empty()) at_.resize(kResults * kVerdicts * (labelled_ ? kLabels : 1));
         Piece& piece = at_[(labelKey * kResults + result) * kVerdicts + verdict];
-        if (piece.length == 0) Make(piece, result, verdict, label);
+        if (piece.length == 0) Make(piece, result, verdict, labelled_ ? ReportLabel(id) : std::string_view());
         return std::string_view(text_).substr(piece.offset, piece.length);
     }
 
@@ -112,7 +113,6 @@ struct PairValues {
     double valueB = 0;
     int order = 0;  // > 0: a's value is better, < 0: b's, 0: the method cannot separate them
     int id = 0;     // the tiebreak the values belong to
-    std::string_view label;
 };
 
 int Compare(double a, double b) {
@@ -134,8 +134,15 @@ class MethodPass {
           predicted_(predicted) {}
 
     PredictionCounters Run() {
-        IndirectPass();
-        DirectPass();
+        try {
+            IndirectPass();
+            DirectPass();
+        } catch (...) {
+            // The lines already made stay in the report, as when each went out on its own.
+            FlushLines();
+            throw;
+        }
+        FlushLines();
         return counters_;
     }
 
@@ -146,12 +153,7 @@ class MethodPass {
     PairValues Values(int a, int b) const {
         PairValues v;
         if (Combined()) {
-            const DifferingTiebreak d = FirstDifferingTiebreak(m_, selection_, a, b);
-            v.valueA = d.valueA;
-            v.valueB = d.valueB;
-            v.id = d.id;
-            v.label = d.label;
-            v.order = Compare(v.valueA, v.valueB);
+            FirstDiffering(a, b, v);
             return v;
         }
         v.id = spec_.tiebreakId;
@@ -161,8 +163,20 @@ class MethodPass {
         return v;
     }
 
-    // The column of a tiebreak's values; the last one holds the direct encounter points.
-    static constexpr int kPointsColumn = ListCombined + 1;
+    // The first selected tiebreak whose value before the cut differs between a and b, or the last
+    // selected one; its label is looked up only when a line shows it.
+    void FirstDiffering(int a, int b, PairValues& v) const {
+        for (int k = 1; k <= selection_.SelectedCount; ++k) {
+            // SelectedId checks the position only where it could be out of range.
+            const uint8_t id = k <= MaxSelected ? selection_.SelectedTiebreaks[static_cast<size_t>(k)]
+                                                : SelectedId(selection_, k);
+            v.valueA = m_.TieValue(StageBefore, id, a);
+            v.valueB = m_.TieValue(StageBefore, id, b);
+            v.id = id;
+            if (v.valueA != v.valueB) break;
+        }
+        v.order = Compare(v.valueA, v.valueB);
+    }
 
     using Pieces = PlayerPairTexts::Pieces;
 
@@ -172,6 +186,12 @@ class MethodPass {
         if (column < 0 || column > PlayerPairTexts::kPointsColumn)
             RaiseRunTimeError("tiebreak index out of range");
         const Pieces& pa = texts_.Made(column, a);
+        WritePairLine(pa, b, column, width1, width2, tail);
+    }
+
+    // The same with a's pieces already made: the path of almost every line, so built in place.
+    [[gnu::always_inline]] void WritePairLine(const Pieces& pa, int b, int column, size_t width1,
+                                              size_t width2, std::string_view tail) {
         const Pieces& pb = texts_.Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
@@ -181,33 +201,59 @@ class MethodPass {
             return WriteLongPairLine(column, pa, pb, tail, width1, width2);
         }
         // Whole blocks, each past its text overwritten by the next one: the blanks after a side
-        // are its padding to the next column.
-        char line[5 * kPairBlock];
-        std::memcpy(line, texts_.Text(column, pa.left), kPairBlock);
-        std::memcpy(line + rightStart, texts_.Text(column, pb.right), kPairBlock);
-        std::memcpy(line + nameStart, texts_.Text(column, pb.name), kPairBlock);
+        // are its padding to the next column. Lines gather in the pass's buffer.
+        if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
+        char* const line = batch_.data() + batchUsed_;
+        const char* const text = texts_.Text(column, 0);
+        std::memcpy(line, text + pa.left, kPairBlock);
+        std::memcpy(line + rightStart, text + pb.right, kPairBlock);
+        std::memcpy(line + nameStart, text + pb.name, kPairBlock);
         std::memcpy(line + tailStart, tail.data(), kPairBlock);
         const size_t length = tailStart + tail.size();
         line[length] = '\r';
         line[length + 1] = '\n';
-        lines_.WriteEnded(std::string_view(line, length + 2));
+        batchUsed_ += length + 2;
+        if (batchUsed_ >= kBatchSize) [[unlikely]]
+            FlushLines();
     }
 
     // The same line, piece by piece, when a piece is longer than a block.
-    void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb, std::string_view tail,
-                           size_t width1, size_t width2) {
+    [[gnu::noinline]] void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb,
+                                             std::string_view tail, size_t width1, size_t width2) {
         std::string line(texts_.Text(column, pa.left), pa.leftLength);
         PadRightInPlace(line, width1);
         line.append(texts_.Text(column, pb.right), pb.rightLength);
         PadRightInPlace(line, width2);
         line.append(texts_.Text(column, pb.name), pb.nameLength);
         line += tail;
-        lines_.Write(line);
+        line += "\r\n";
+        AddLines(line);
+    }
+
+    // Lines go out through the buffer so that they keep their order.
+    void AddLines(std::string_view ended) {
+        if (batchUsed_ + ended.size() > batch_.size()) {
+            FlushLines();
+            lines_.WriteEnded(ended);
+            return;
+        }
+        std::memcpy(batch_.data() + batchUsed_, ended.data(), ended.size());
+        batchUsed_ += ended.size();
+        // A line of blocks needs its room past the used part.
+        if (batchUsed_ >= kBatchSize) FlushLines();
+    }
+
+    void FlushLines() {
+        if (batchUsed_ == 0) return;
+        const size_t used = batchUsed_;
+        batchUsed_ = 0;
+        lines_.WriteEnded(std::string_view(batch_.data(), used));
     }
 
     // The title of a list; an all-files section does not make it.
     void WriteTitle(std::string_view kind) {
         if (!lines_.SingleFileMode()) return;
+        FlushLines();
         lines_.Append(kind);
         lines_.Append(" Predictiveness of ");
         lines_.Append(spec_.word);
@@ -221,31 +267,102 @@ class MethodPass {
         const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
         const std::vector<int> next = NextWithSameScore();
         ReadPairValues();
+        const bool single = lines_.SingleFileMode();
+        const int column = spec_.tiebreakId;
+        // The tails of a single method's verdicts, all made before any is viewed: making one
+        // moves the others.
+        std::array<std::string_view, LineTails::Ignored> tails;
+        if (single && !Combined()) {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (size_t v = 0; v < tails.size(); ++v)
+                    tails[v] = tails_.Tail(LineTails::None, static_cast<LineTails::Verdict>(v), column);
+            }
+        }
         // Every pair a < b level on score before the cut, in player-number order.
         for (int a = 1; a <= n; ++a) {
             if (!(m_.Score(StageBefore, a) >= least)) continue;
-            for (int b = next[static_cast<size_t>(a)]; b != 0; b = next[static_cast<size_t>(b)])
-                IndirectPair(a, b);
+            int b = next[static_cast<size_t>(a)];
+            if (b == 0) continue;
+            if (Combined() || !single) {
+                for (; b != 0; b = next[static_cast<size_t>(b)]) IndirectPair(a, b);
+                continue;
+            }
+            SingleMethodLines(a, b, next, tails);
+        }
+    }
+
+    // The lines of a single method's pairs of a with b and the players after b of the same score:
+    // all show the method's own column, so a's side is looked up once.
+    [[gnu::noinline]] void SingleMethodLines(int a, int b, const std::vector<int>& next,
+                                             const std::array<std::string_view, LineTails::Ignored>& tails) {
+        const int column = spec_.tiebreakId;
+        if (column < 0 || column > ListCombined) RaiseRunTimeError("tiebreak index out of range");
+        const Pieces& pa = texts_.Made(column, a);
+        const auto ia = static_cast<size_t>(a);
+        const double valueA = value_[ia];
+        const double finalA = final_[ia];
+        const bool seconds = !second_.empty();
+        const double secondA = seconds ? second_[ia] : 0;
+        for (; b != 0; b = next[static_cast<size_t>(b)]) {
+            const auto ib = static_cast<size_t>(b);
+            int order = Compare(valueA, value_[ib]);
+            if (order == 0 && seconds) order = Compare(secondA, second_[ib]);
+            const double finalB = final_[ib];
+            LineTails::Verdict verdict;
+            if (order == 0) {
+                verdict = LineTails::Unresolved;
+                ++counters_.UnresolvedCount;
+            } else if (finalA == finalB) {
+                verdict = LineTails::NoResult;
+                ++counters_.NoResultCount;
+            } else if ((order > 0) == (finalA > finalB)) {
+                verdict = LineTails::Predicted;
+                ++counters_.PredictedCount;
+            } else {
+                verdict = LineTails::NotPredicted;
+                ++counters_.NotPredictedCount;
+            }
+            WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2, tails[verdict]);
         }
     }
 
     // For every player the next higher-numbered player with the same score before the cut, 0 if none.
     std::vector<int> NextWithSameScore() const {
         const int n = m_.PlayerCount;
+        std::vector<int> next(static_cast<size_t>(std::max(n, 0)) + 1, 0);
+        if (NextWithSameHalves(next)) return next;
         std::vector<int> order(static_cast<size_t>(std::max(n, 0)));
         std::iota(order.begin(), order.end(), 1);
-        std::vector<double> score(static_cast<size_t>(n) + 1);
+        std::vector<double> score(static_cast<size_t>(std::max(n, 0)) + 1);
         for (int p = 1; p <= n; ++p) score[static_cast<size_t>(p)] = m_.Score(StageBefore, p);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return score[static_cast<size_t>(a)] < score[static_cast<size_t>(b)];
         });
-        std::vector<int> next(static_cast<size_t>(n) + 1, 0);
         for (size_t i = 0; i + 1 < order.size(); ++i) {
             const auto a = static_cast<size_t>(order[i]);
             const auto b = static_cast<size_t>(order[i + 1]);
             if (score[a] == score[b]) next[a] = order[i + 1];
         }
         return next;
+    }
+
+    // NextWithSameScore in one pass from the highest number down when every score is a whole
+    // number of halves in the range of a tournament: the last player met with the same score is
+    // the next one. False, with `next` untouched, for any other scores.
+    bool NextWithSameHalves(std::vector<int>& next) const {
+        constexpr int kMostHalves = 4 * MaxRounds;
+        const int n = m_.PlayerCount;
+        for (int p = 1; p <= n; ++p) {
+            const double halves = 2 * m_.Score(StageBefore, p);
+            if (!(halves >= 0 && halves <= kMostHalves) || halves != std::trunc(halves)) return false;
+        }
+        std::array<int, kMostHalves + 1> last{};
+        for (int p = n; p >= 1; --p) {
+            int& at = last[static_cast<size_t>(2 * m_.Score(StageBefore, p))];
+            next[static_cast<size_t>(p)] = at;
+            at = p;
+        }
+        return true;
     }
 
     // The final scores and the single method's values (with Buchholz for the Kalveron method)
@@ -263,23 +380,19 @@ class MethodPass {
         }
     }
 
-    void IndirectPair(int a, int b) {
+    // The single method's order of a and b.
+    int SingleOrder(int a, int b) const {
         const auto ia = static_cast<size_t>(a);
         const auto ib = static_cast<size_t>(b);
-        int order = 0;
-        int id = spec_.tiebreakId;
-        std::string_view label;
-        if (Combined()) {
-            const DifferingTiebreak d = FirstDifferingTiebreak(m_, selection_, a, b);
-            order = Compare(d.valueA, d.valueB);
-            id = d.id;
-            label = d.label;
-        } else {
-            order = Compare(value_[ia], value_[ib]);
-            if (order == 0 && !second_.empty()) order = Compare(second_[ia], second_[ib]);
-        }
-        const double finalA = final_[ia];
-        const double finalB = final_[ib];
+        int order = Compare(value_[ia], value_[ib]);
+        if (order == 0 && !second_.empty()) order = Compare(second_[ia], second_[ib]);
+        return order;
+    }
+
+    // The verdict of a pair of the indirect list, counted.
+    LineTails::Verdict Judge(int a, int b, int order) {
+        const double finalA = final_[static_cast<size_t>(a)];
+        const double finalB = final_[static_cast<size_t>(b)];
         LineTails::Verdict verdict;
         if (order == 0) {
             verdict = LineTails::Unresolved;
@@ -295,27 +408,43 @@ class MethodPass {
             ++counters_.NotPredictedCount;
         }
         if (predicted_ != nullptr) predicted_->push_back(verdict == LineTails::Predicted);
+        return verdict;
+    }
+
+    void IndirectPair(int a, int b) {
+        int order = 0;
+        int id = spec_.tiebreakId;
+        if (Combined()) {
+            PairValues v;
+            FirstDiffering(a, b, v);
+            order = v.order;
+            id = v.id;
+        } else {
+            order = SingleOrder(a, b);
+        }
+        const LineTails::Verdict verdict = Judge(a, b, order);
         if (!lines_.SingleFileMode()) return;
         // The combined order shows the direct encounter points when that tiebreak decided either
         // player before the cut rounds.
         const bool points =
             Combined() && (m_.DecidingTiebreak(StageBefore, a) == TiebreakId::DirectEncounter ||
                            m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter);
-        const std::string_view tail = tails_.Tail(LineTails::None, verdict, id, label);
+        const std::string_view tail = tails_.Tail(LineTails::None, verdict, id);
         if (!points && (id < 0 || id > ListCombined)) RaiseRunTimeError("tiebreak index out of range");
         WritePairLine(a, b, points ? PlayerPairTexts::kPointsColumn : id, spec_.indirectWidth1,
                       spec_.indirectWidth2, tail);
     }
 
     void DirectPass() {
-        std::vector<bool> DirectSeen(MaxPlayers + 1, false);
+        std::array<bool, MaxPlayers + 1> DirectSeen;
+        DirectSeen.fill(false);
         WriteTitle("Direct");
         const int n = m_.PlayerCount;
         const int lastRound = m_.RoundCount;
         for (int a = 1; a <= n; ++a) {
             const int b = m_.Opponent(lastRound, a);
             const int16_t result = m_.GameResult(lastRound, a);
-            const auto ia = static_cast<size_t>(a);
+            const auto ia = static_cast<size_t>(TournamentModel::PlayerIndex(a));
             if (b == a || b == 0) {
                 DirectSeen[ia] = true;
                 continue;
@@ -353,10 +482,15 @@ class MethodPass {
         const LineTails::Verdict verdict = predicted      ? LineTails::Predicted
                                            : notPredicted ? LineTails::NotPredicted
                                                           : LineTails::Ignored;
-        const std::string_view tail = tails_.Tail(shown, verdict, v.id, v.label);
+        const std::string_view tail = tails_.Tail(shown, verdict, v.id);
         if (v.id < 0 || v.id > ListCombined) RaiseRunTimeError("tiebreak index out of range");
         WritePairLine(a, b, v.id, spec_.directWidth1, spec_.directWidth2, tail);
     }
+
+    // The buffer of finished pair lines: handed on when it holds this many bytes, with room past
+    // that for the longest line of blocks.
+    static constexpr size_t kBatchSize = 1024;
+    static constexpr size_t kLongestLine = 5 * kPairBlock + 2;
 
     const TournamentModel& m_;
     const Selection& selection_;
@@ -371,6 +505,8 @@ class MethodPass {
     LineTails tails_;
     PredictionCounters counters_;
     std::vector<bool>* predicted_;
+    std::string batch_;
+    size_t batchUsed_ = 0;
 };
 
 }  // namespace

@@ -90,14 +90,20 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
     }
 }
 
+// The games of the file, played or not; a file whose games were never counted has no share of
+// unplayed games and fails its section in both modes.
+int64_t CountedGames(const TournamentModel& m) {
+    const int64_t entries = static_cast<int64_t>(m.PlayedGameCount) + m.UnplayedGameCount;
+    if (entries == 0) RaiseRunTimeError("division by zero: no games counted");
+    return entries;
+}
+
 std::string KindLine(const TournamentModel& m, size_t lineWidth) {
     std::string line = m.IsDoubleRoundRobin != FlagFalse ? "Double Round Robin ("
                        : m.IsRoundRobin != FlagFalse     ? "Round Robin ("
                                                          : "Swiss (";
     line += TrimmedNumber(m.RoundCount) + " rounds)";
-    const int64_t entries = static_cast<int64_t>(m.PlayedGameCount) + m.UnplayedGameCount;
-    // A file whose games were never counted has no share of unplayed games.
-    if (entries == 0) RaiseRunTimeError("division by zero: no games counted");
+    const int64_t entries = CountedGames(m);
     const double unplayedShare =
         static_cast<double>(static_cast<int64_t>(m.UnplayedGameCount) * 100) / static_cast<double>(entries);
     line += "     (Unplayed games: " + TrimmedNumber(m.UnplayedGameCount) + "/" +
@@ -156,9 +162,12 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
         if (swiss)
             lines.Write("Overview of Buchholz, Berger, Kalveron, Progressive before/after the last round:");
     }
-    // Built in both modes: a file without counted games ends its section here.
-    const std::string kindLine = KindLine(m, lineWidth);
-    lines.WriteSingleFileOnly(kindLine);
+    // A file without counted games ends its section here in both modes.
+    if (single) {
+        lines.Write(KindLine(m, lineWidth));
+    } else {
+        CountedGames(m);
+    }
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     // In all-files mode the four single methods write nothing and feed no total: only the single-file
     // report makes them. Figures asked for count them in both modes.

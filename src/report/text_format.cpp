@@ -184,6 +184,23 @@ bool AppendFixedDirect(std::string& out, double x, int decimals) {
     return true;
 }
 
+// FixedNumber with two decimals of a value in quarters below 10^12, the form of most tiebreak
+// values: the quarters give the decimals exactly. False for any other value.
+bool AppendFixedQuarters(std::string& out, double x, int decimals) {
+    const double quarters = x * 4;  // exact: a power of two
+    if (decimals != 2 || !(std::fabs(x) < 1e12) || quarters != std::trunc(quarters)) return false;
+    const auto q = static_cast<uint64_t>(std::fabs(quarters));
+    static constexpr char kDecimals[4][4] = {".00", ".25", ".50", ".75"};
+    char text[24];
+    char* const end = text + sizeof text;
+    char* start = end - 3;
+    std::memcpy(start, kDecimals[q % 4], 3);
+    start = WriteDigitsBefore(start, q / 4);
+    if (std::signbit(x) && q != 0) *--start = '-';
+    out.append(start, static_cast<size_t>(end - start));
+    return true;
+}
+
 // FixedNumber from the 15 digits of any finite value.
 void AppendFixedDecimal15(std::string& out, double x, int decimals) {
     const Decimal15 d = ToDecimal15(x);
@@ -247,6 +264,7 @@ void AppendScoreText(std::string& out, double x) {
 
 void AppendFixedNumber(std::string& out, double x, int decimals) {
     if (decimals < 0) RaiseRunTimeError("negative number of decimals");
+    if (AppendFixedQuarters(out, x, decimals)) return;
     if (!AppendFixedDirect(out, x, decimals)) AppendFixedDecimal15(out, x, decimals);
 }
 
