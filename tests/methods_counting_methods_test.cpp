@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "generator.h"
@@ -129,6 +131,49 @@ TEST(Smerdon, AStageWithoutRoundsGivesZeroToEveryone) {
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(analysis->m().TieValue(StageBefore, 10, p), 0);
     EXPECT_EQ(analysis->m().TieValue(StageAfter, 10, 1), 1.2);
     EXPECT_EQ(analysis->m().TieValue(StageAfter, 10, 2), 1);
+}
+
+// The short form for sums of fifths against the text of the value: sums built as Smerdon builds
+// them, fifths a few units of the last place away on either side (across decades too), and
+// values of every kind that are not near a fifth.
+TEST(RoundToFifteenDigits, EveryValueAsThroughItsText) {
+    std::vector<double> values = {0.0,        -0.0, 0.1,   0.2,    0.19999999999999998, 9.8,
+                                  10.0,       99.8, 100.0, 1e12,   9999999999999.8,     1e13,
+                                  1e13 - 0.2, 0.3,  -4.2,  1e-300, 123456.789};
+    std::mt19937_64 random(7);
+    for (int k = 0; k < 20000; ++k) {
+        double sum = static_cast<double>(random() % 60);
+        const int terms = static_cast<int>(random() % 40);
+        for (int t = 0; t < terms; ++t) sum += 0.2 * static_cast<double>(random() % 80);
+        values.push_back(sum);
+    }
+    for (int n = 1; n < 200000; n += 7) {
+        double v = static_cast<double>(n) / 5;
+        if (n % 3 == 0) v *= 1e7;
+        double below = v;
+        double above = v;
+        for (int step = 0; step < 40; ++step) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+            if (step % 4 == 0) values.insert(values.end(), {below, above});
+        }
+    }
+    for (double decade = 1; decade < 1e14; decade *= 10) {
+        double v = decade;
+        for (int step = 0; step < 2000; ++step) {
+            v = std::nextafter(v, 0.0);
+            if (step % 50 == 0 || step < 20) values.push_back(v);
+        }
+        values.push_back(decade * (1 + 1e-15));
+    }
+    std::uniform_real_distribution<double> any(0, 1e6);
+    for (int k = 0; k < 20000; ++k) values.push_back(any(random));
+    for (double v : values) {
+        const double fast = RoundToFifteenDigits(v);
+        const double text = RoundToFifteenDigitsByText(v);
+        EXPECT_EQ(std::signbit(fast), std::signbit(text)) << v;
+        ASSERT_EQ(fast, text) << std::hexfloat << v;
+    }
 }
 
 TEST(RoundToFifteenDigits, KeepsFifteenSignificantDigits) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include "methods/stage_rounds.h"
 #include "model/base_tiebreaks.h"
@@ -70,7 +71,31 @@ void AddSmerdonBonus(TournamentModel& m, int s, int rounds) {
 
 }  // namespace
 
+namespace {
+
+// A value within a hundredth of a unit of the 15th significant digit of a multiple of 0.2 (N / 5,
+// below 10^13) rounds to the digits of N / 5, also when it lies just below N / 5's decade, so
+// its rounding is the double nearest N / 5, which the division gives. Smerdon's values are such
+// sums of fifths. Zero when the value is not one.
+double NearestFifth(double value) {
+    if (!(value >= 0.1 && value < 1e13)) return 0;
+    const double fifths = std::nearbyint(value * 5);
+    const double candidate = fifths / 5;
+    if (candidate < 0.2) return 0;
+    // A hundredth of the unit of the 15th digit in the candidate's decade 10^e: 10^(e - 16).
+    double tolerance = 1e-17;
+    for (double decade = 1; decade <= candidate; decade *= 10) tolerance *= 10;
+    return std::fabs(value - candidate) < tolerance ? candidate : 0;
+}
+
+}  // namespace
+
 double RoundToFifteenDigits(double value) {
+    const double fifth = NearestFifth(value);
+    return fifth != 0 ? fifth : RoundToFifteenDigitsByText(value);
+}
+
+double RoundToFifteenDigitsByText(double value) {
     std::array<char, 64> text{};
     const auto written =
         std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 14);

@@ -18,5 +18,7 @@ void CalcWinbonus(TournamentModel& m);
 
 // The nearest double to `value` rounded to 15 significant decimal digits.
 double RoundToFifteenDigits(double value);
+// The same through the text of the value, for any value.
+double RoundToFifteenDigitsByText(double value);
 
 }  // namespace tiebreak
