@@ -307,21 +307,7 @@ class MethodPass {
             const auto ib = static_cast<size_t>(b);
             int order = Compare(valueA, value_[ib]);
             if (order == 0 && seconds) order = Compare(secondA, second_[ib]);
-            const double finalB = final_[ib];
-            LineTails::Verdict verdict;
-            if (order == 0) {
-                verdict = LineTails::Unresolved;
-                ++counters_.UnresolvedCount;
-            } else if (finalA == finalB) {
-                verdict = LineTails::NoResult;
-                ++counters_.NoResultCount;
-            } else if ((order > 0) == (finalA > finalB)) {
-                verdict = LineTails::Predicted;
-                ++counters_.PredictedCount;
-            } else {
-                verdict = LineTails::NotPredicted;
-                ++counters_.NotPredictedCount;
-            }
+            const LineTails::Verdict verdict = Count(order, finalA, final_[ib]);
             WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2, tails[verdict]);
         }
     }
@@ -389,24 +375,29 @@ class MethodPass {
         return order;
     }
 
+    // The verdict of a pair of the indirect list from the method's order of the two and their
+    // final scores, counted.
+    LineTails::Verdict Count(int order, double finalA, double finalB) {
+        if (order == 0) {
+            ++counters_.UnresolvedCount;
+            return LineTails::Unresolved;
+        }
+        if (finalA == finalB) {
+            ++counters_.NoResultCount;
+            return LineTails::NoResult;
+        }
+        if ((order > 0) == (finalA > finalB)) {
+            ++counters_.PredictedCount;
+            return LineTails::Predicted;
+        }
+        ++counters_.NotPredictedCount;
+        return LineTails::NotPredicted;
+    }
+
     // The verdict of a pair of the indirect list, counted.
     LineTails::Verdict Judge(int a, int b, int order) {
-        const double finalA = final_[static_cast<size_t>(a)];
-        const double finalB = final_[static_cast<size_t>(b)];
-        LineTails::Verdict verdict;
-        if (order == 0) {
-            verdict = LineTails::Unresolved;
-            ++counters_.UnresolvedCount;
-        } else if (finalA == finalB) {
-            verdict = LineTails::NoResult;
-            ++counters_.NoResultCount;
-        } else if ((order > 0) == (finalA > finalB)) {
-            verdict = LineTails::Predicted;
-            ++counters_.PredictedCount;
-        } else {
-            verdict = LineTails::NotPredicted;
-            ++counters_.NotPredictedCount;
-        }
+        const LineTails::Verdict verdict =
+            Count(order, final_[static_cast<size_t>(a)], final_[static_cast<size_t>(b)]);
         if (predicted_ != nullptr) predicted_->push_back(verdict == LineTails::Predicted);
         return verdict;
     }
