@@ -264,8 +264,9 @@ RowScan ScanRows(const TournamentModel& m) {
             }
             // The rows of 0 and of p are looked up as well, and their answers left aside.
             const std::ptrdiff_t theirs = o * stride + r;
-            const bool wrong =
-                IsWrongAnswer(results[r], results0[theirs]) | IsWrongColourAnswer(colors[r], colors0[theirs]);
+            // Both tests always run: one branch for the two.
+            const bool wrong = (static_cast<int>(IsWrongAnswer(results[r], results0[theirs])) |
+                                static_cast<int>(IsWrongColourAnswer(colors[r], colors0[theirs]))) != 0;
             if (wrong & (o != 0) & (o != p)) {
                 scan.flagged = true;
                 return scan;
@@ -969,11 +970,11 @@ bool IsPlayerLine(std::string_view line) {
         return false;
     };
     auto marked = [&line](size_t j) {
-        return kLineMark[static_cast<unsigned char>(line[j])] != LineMark::None;
+        return static_cast<int>(kLineMark[static_cast<unsigned char>(line[j])] != LineMark::None);
     };
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        if (!(marked(i) | marked(i + 1) | marked(i + 2) | marked(i + 3))) continue;
+        if ((marked(i) | marked(i + 1) | marked(i + 2) | marked(i + 3)) == 0) continue;
         if (shows(i) || shows(i + 1) || shows(i + 2) || shows(i + 3)) return true;
     }
     for (; i < n; ++i) {
