@@ -232,14 +232,18 @@ TEST_F(AnalyzeCommandTest, ConcurrentRunsOnOneReportEachLeaveAWholeReport) {
 TEST_F(AnalyzeCommandTest, TheRunThatFinishesLastLeavesItsReport) {
     // A long run starts first; a short one starts once the long one has created its output (a new
     // name appears in the directory) and ends while the long one is still reading and writing.
+    // Every tiebreak selected keeps the long run long however fast the analysis gets: its
+    // report's pair lines alone are some 18 MB.
     GeneratorOptions generated;
     generated.players = 1000;
     generated.rounds = 11;
     std::ofstream(dir_ / "long.txt", std::ios::binary) << GenerateTournament(generated);
-    ASSERT_EQ(Tiebreak("analyze -o long_report.txt long.txt").exitCode, 0);
+    std::string all;
+    for (int id = 1; id <= 22; ++id) all += " -t " + std::to_string(id);
+    ASSERT_EQ(Tiebreak("analyze" + all + " -o long_report.txt long.txt").exitCode, 0);
     const std::string script = "cd '" + dir_.string() +
-                               "' || exit 1; before=$(ls -A | wc -l); ('" TIEBREAK_CLI
-                               "' analyze -o out.txt long.txt; echo $? >exit_long) & "
+                               "' || exit 1; before=$(ls -A | wc -l); ('" TIEBREAK_CLI "' analyze" + all +
+                               " -o out.txt long.txt; echo $? >exit_long) & "
                                "while [ $(ls -A | wc -l) -le $before ]; do sleep 0.005; done; '" TIEBREAK_CLI
                                "' analyze -o out.txt '" +
                                Fixture("report_round_robin.txt") + "' 2>/dev/null; echo $? >exit_short; wait";
