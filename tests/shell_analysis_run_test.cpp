@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/analysis_run.h"
+#include "shell/worker_pool.h"
 #include "shell_support.h"
 #include "support/json_value.h"
 #include "support/recording_messages.h"
@@ -858,6 +864,53 @@ TEST(ShellAnalysisRun, TheCommandLineIsToldWhatFailedAndWhy) {
         ASSERT_EQ(stat((dir.str() + "/full").c_str(), &info), 0);
         EXPECT_TRUE(S_ISCHR(info.st_mode));
     }
+}
+
+// A file that is in is handed over although the files after it, which the pool would like to
+// gather with it, are still being analysed: the progress of a run of long files must not wait
+// for the files ahead. The later files are held until the first has been taken; a watchdog lets
+// them go after a few seconds so that a pool that waits for them fails the test instead of
+// hanging it.
+TEST(ShellWorkerPool, AFileThatIsInIsTakenWhileTheFilesAfterItRun) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    auto letGo = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+    };
+    std::atomic<bool> byWatchdog{false};
+    WorkerPool pool(12, 2, [&](AnalysisWorker&, size_t index, Messages&) {
+        FileResult result;
+        result.text = std::to_string(index);
+        if (index == 0) {
+            // Long enough for the take to be waiting already when the file comes in.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return result;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait(lock, [&] { return release; });
+        return result;
+    });
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!released.wait_for(lock, std::chrono::seconds(5), [&] { return release; })) {
+            byWatchdog = true;
+            release = true;
+            lock.unlock();
+            released.notify_all();
+        }
+    });
+    const FileResult first = pool.Take(0);
+    const bool heldWhenTaken = !byWatchdog;
+    letGo();
+    watchdog.join();
+    EXPECT_TRUE(heldWhenTaken) << "the first file was handed over only once the later ones were let go";
+    EXPECT_EQ(first.text, "0");
+    for (size_t k = 1; k < 12; ++k) EXPECT_EQ(pool.Take(k).text, std::to_string(k));
 }
 
 }  // namespace

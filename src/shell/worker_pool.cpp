@@ -35,7 +35,11 @@ FileResult WorkerPool::Take(size_t index) {
             // without another take.
             awaited_ = std::min(index + gather_, count_) - 1;
             waiting_ = true;
-            resultReady_.wait(lock, [&] { return Gathered(); });
+            // Gathering saves wake-ups on small files; a file that is in while the ones after it
+            // take long is handed on within one wait, so progress and cancelling do not lag.
+            while (!resultReady_.wait_for(lock, kGatherWait, [&] { return Gathered(); })) {
+                if (ready_[index % window_] != 0) break;
+            }
             waiting_ = false;
         }
         result = std::move(slots_[index % window_]);

@@ -1,6 +1,7 @@
 // Worker threads that analyse the files of a batch ahead of the thread that writes the report.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -37,6 +38,8 @@ class WorkerPool {
     bool Gathered() const;
 
     static constexpr size_t kFilesAheadPerWorker = 8;
+    // How long the calling thread gathers files after the one it takes is in.
+    static constexpr std::chrono::milliseconds kGatherWait{5};
 
     const size_t count_;
     const size_t window_;  // files in flight beyond the last one taken
