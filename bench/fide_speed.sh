@@ -5,6 +5,8 @@
 # the report is 18 MB, so `analyze` is timed three ways: the report to stdout into /dev/null, into
 # a new file each run, and into one report file that every run replaces (ext4 writes a file
 # renamed or truncated over another out at once, which costs more than the whole analysis).
+# Then the same for events of the sizes arbiters run (Swisses of 60 and 150 players over 9 rounds,
+# a 10-player round robin): standings, and analyze into a new report file.
 # Not a CI test: it needs the reference copy.
 #   bench/fide_speed.sh [PROGRAM] [RUNS]     (default build/release/tiebreak, 5 runs)
 set -euo pipefail
@@ -71,3 +73,31 @@ for row in "to /dev/null:$analyze" "new file:$fresh" "file replaced:$replaced"; 
         "${row#*:}" $((runs * 10)) "$(echo "$ref / ${row#*:}" | bc -l)" "${row%%:*}"
 done
 printf 'reference           median %.4f s over %d runs\n' "$ref" "$runs"
+
+# Events of real sizes: here the processes' start-up weighs more than the work on both sides.
+event() {
+    local name=$1 code=$2 trf=$work/$1.trf
+    python3 -c "
+import random, sys
+sys.path.insert(0, '$here')
+import fide_validate as v
+sys.stdout.write($code)
+" >"$trf"
+    "$program" standings --format csv "$trf" -t "${specs[@]}" >"$work/ours.csv"
+    python3 "$reference" -i "$trf" -f TRF -t "${specs[@]}" -d C -o - >"$work/ref.csv"
+    [ "$(wc -l <"$work/ours.csv")" = "$(wc -l <"$work/ref.csv")" ] || { echo "$name: the row counts differ" >&2; exit 1; }
+    local standings analyzed reference_time
+    standings=$(for _ in $(seq $((runs * 10))); do seconds "$program" standings --format csv "$trf" -t "${specs[@]}"; done | median)
+    analyzed=$(for _ in $(seq $((runs * 10))); do
+        seconds "$program" analyze "$trf" "${selection[@]}" -o "$work/new.txt"
+        rm -f "$work/new.txt"
+    done | median)
+    reference_time=$(for _ in $(seq "$runs"); do seconds python3 "$reference" -i "$trf" -f TRF -t "${specs[@]}" -d C -o -; done | median)
+    printf '%-22s reference %.4f s   standings %.4f s (%.1fx)   analyze, new file %.4f s (%.1fx)\n' "$name" \
+        "$reference_time" "$standings" "$(echo "$reference_time / $standings" | bc -l)" "$analyzed" \
+        "$(echo "$reference_time / $analyzed" | bc -l)"
+}
+echo "events of real sizes (medians; ratios are the reference's time over ours)"
+event swiss60x9 "v.generate(random.Random(11), 60, 9, 0.05, 0.05, '2026/06/01')"
+event swiss150x9 "v.generate(random.Random(13), 150, 9, 0.05, 0.05, '2026/06/01')"
+event roundrobin10 "v.generate_round_robin(random.Random(17), 10, 0.05, '2026/06/01')"

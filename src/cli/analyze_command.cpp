@@ -146,13 +146,14 @@ int RunAnalyze(const AnalyzeOptions& options, const Console& io) {
 
 }  // namespace
 
-void AddAnalyzeCommand(CLI::App& app, const Console& io, int& exitCode) {
+void AddAnalyzeCommand(CLI::App& app, const Console& io, int& exitCode, bool withOptions) {
     auto options = std::make_shared<AnalyzeOptions>();
     CLI::App* command = app.add_subcommand(
         "analyze",
         "Analyse one crosstable or TRF file, or with --all-files every *.txt, *.trf and *.trfx file of a "
         "directory tree, and "
         "write the tiebreak report");
+    if (!withOptions) return;
     AddAnalysisOptions(*command, options->analysis);
     command->add_option("-o,--output", options->output, "Report file (default TIEBREAK.TXT; '-' for stdout)")
         ->type_name("FILE");

@@ -51,9 +51,10 @@ int RunFideList(std::ostream& out) {
 
 }  // namespace
 
-void AddListCommand(CLI::App& app, const Console& io, int& exitCode) {
+void AddListCommand(CLI::App& app, const Console& io, int& exitCode, bool withOptions) {
     CLI::App* command = app.add_subcommand(
         "list", "List the 22 tiebreak ids with the names -t accepts and the labels the report prints");
+    if (!withOptions) return;
     command->footer("Exit codes: 0 always.");
     auto fide = std::make_shared<bool>(false);
     command->add_flag("--fide", *fide,

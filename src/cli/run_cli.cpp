@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <iostream>
+#include <string_view>
 
 #include "cli/analyze_command.h"
 #include "cli/cli_support.h"
@@ -14,7 +16,26 @@
 
 namespace tiebreak::cli {
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The command the words name: the first word that is not an option (the program's own options are
+// flags, so no word is an option's value). Empty when that word is no command's name.
+std::string_view NamedCommand(const std::vector<std::string>& args) {
+    static constexpr std::array<std::string_view, 5> Commands = {"analyze", "values", "standings", "list",
+                                                                 "study"};
+    for (const std::string& arg : args) {
+        if (arg.starts_with('-')) continue;
+        for (const std::string_view command : Commands) {
+            if (arg == command) return command;
+        }
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, CommandSetUp setUp) {
     CLI::App app{
         "Chess tiebreak analysis: reads crosstables, computes up to 22 tiebreak methods and reports how "
         "well they predict the last rounds.",
@@ -26,11 +47,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         "3 the run itself failed.");
     const Console io{out, err, &err == &std::cerr && isatty(STDERR_FILENO) == 1};
     int exitCode = ExitOk;
-    AddAnalyzeCommand(app, io, exitCode);
-    AddValuesCommand(app, io, exitCode);
-    AddStandingsCommand(app, io, exitCode);
-    AddListCommand(app, io, exitCode);
-    AddStudyCommand(app, io, exitCode);
+    // A word that names no command sets up every one, so that the error is the same as ever.
+    const std::string_view named = setUp == CommandSetUp::Every ? std::string_view() : NamedCommand(args);
+    const auto withOptions = [named](std::string_view command) { return named.empty() || named == command; };
+    AddAnalyzeCommand(app, io, exitCode, withOptions("analyze"));
+    AddValuesCommand(app, io, exitCode, withOptions("values"));
+    AddStandingsCommand(app, io, exitCode, withOptions("standings"));
+    AddListCommand(app, io, exitCode, withOptions("list"));
+    AddStudyCommand(app, io, exitCode, withOptions("study"));
     // CLI11 takes the words as argv does, the program name first.
     std::vector<const char*> argv{"tiebreak"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());

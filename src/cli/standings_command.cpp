@@ -272,10 +272,11 @@ int RunStandings(const StandingsRequest& request, std::ostream& out, std::ostrea
     return ExitOk;
 }
 
-void AddStandingsCommand(CLI::App& app, const Console& io, int& exitCode) {
+void AddStandingsCommand(CLI::App& app, const Console& io, int& exitCode, bool withOptions) {
     auto request = std::make_shared<StandingsRequest>();
     CLI::App* command = app.add_subcommand(
         "standings", "Rank the players of a TRF or crosstable by points and FIDE tiebreaks (handbook C.07)");
+    if (!withOptions) return;
     command
         ->add_option("--rules", request->rules,
                      "Rule version: 2024 or 2026 (default: by the event's start date, 2026 from 2026-03-01 "

@@ -22,6 +22,7 @@ struct StandingsRequest {
 // messages to err. Returns the exit code: 0, 1 for a file that cannot be read, 2 for a usage error.
 int RunStandings(const StandingsRequest& request, std::ostream& out, std::ostream& err);
 
-void AddStandingsCommand(CLI::App& app, const Console& io, int& exitCode);
+// Without `withOptions` only the name and the description, for the program's help.
+void AddStandingsCommand(CLI::App& app, const Console& io, int& exitCode, bool withOptions = true);
 
 }  // namespace tiebreak::cli

@@ -195,13 +195,14 @@ std::string CheckChoice(const std::string& text, std::initializer_list<std::stri
 
 }  // namespace
 
-void AddStudyCommand(CLI::App& app, const Console& io, int& exitCode) {
+void AddStudyCommand(CLI::App& app, const Console& io, int& exitCode, bool withOptions) {
     auto options = std::make_shared<StudyCommandOptions>();
     CLI::App* command = app.add_subcommand(
         "study",
         "For every tiebreak (default: all 22), the predictiveness totals an all-files run with that tiebreak "
         "alone would print, over every eligible file of the given files and trees, each read once; with 95% "
         "Wilson intervals, a ranking and paired counts");
+    if (!withOptions) return;
     AddAnalysisOptions(*command, options->analysis);
     // One name per -t, so that the paths after it stay paths.
     command->get_option("--tiebreak")->allow_extra_args(false);

@@ -8,6 +8,7 @@ namespace tiebreak::cli {
 
 // `tiebreak study PATH...`: how well every tiebreak predicts over a corpus, one read per file;
 // shards with --partial-out, added with --merge.
-void AddStudyCommand(CLI::App& app, const Console& io, int& exitCode);
+// Without `withOptions` only the name and the description, for the program's help.
+void AddStudyCommand(CLI::App& app, const Console& io, int& exitCode, bool withOptions = true);
 
 }  // namespace tiebreak::cli

@@ -235,10 +235,11 @@ int RunValues(const ValuesOptions& options, const Console& io) {
 
 }  // namespace
 
-void AddValuesCommand(CLI::App& app, const Console& io, int& exitCode) {
+void AddValuesCommand(CLI::App& app, const Console& io, int& exitCode, bool withOptions) {
     auto options = std::make_shared<ValuesOptions>();
     CLI::App* command = app.add_subcommand(
         "values", "Print every player's score, tiebreak values at both stages and standing positions");
+    if (!withOptions) return;
     AddAnalysisOptions(*command, options->analysis);
     command->add_option("--format", options->format, "Output format")
         ->check(CLI::IsMember({"text", "csv", "json"}))
