@@ -512,13 +512,18 @@ std::string_view PlayerPairTexts::Scores(int p) {
     auto& [offset, length] = scoresAt_[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
     if (length == 0) {
         const size_t start = scores_.size();
-        AppendPlainNumber(scores_, m_.Score(StageBefore, p));
-        scores_ += ' ';
-        AppendPlainNumber(scores_, m_.Score(StageAfter, p));
-        scores_ += ' ';
+        char text[2 * kNumberRoom + kScoresBlock];
+        char* end = WritePlainNumber(text, m_.Score(StageBefore, p));
+        *end++ = ' ';
+        end = WritePlainNumber(end, m_.Score(StageAfter, p));
+        *end++ = ' ';
+        const auto made = static_cast<size_t>(end - text);
+        // Blanks after the text up to a whole block, so that a block can be copied from its start.
+        std::memset(end, ' ', kScoresBlock);
+        scores_.append(text, std::max(made, kScoresBlock));
         if (scores_.size() > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
         offset = static_cast<uint32_t>(start);
-        length = static_cast<uint32_t>(scores_.size() - start);
+        length = static_cast<uint32_t>(made);
     }
     return std::string_view(scores_).substr(offset, length);
 }
@@ -528,31 +533,53 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
                                                  : m_.TieValue(StageBefore, column, p);
     const std::string& line = LineOf(m_, p);
     const std::string_view name = std::string_view(line).substr(0, 20);
-    value_.assign(Scores(p));
-    AppendFixedNumber(value_, value, 2);
-    // The scores and the value, after the name and a blank on the left, after " -vs- " on the right.
-    const std::string_view scoresAndValue = value_;
+    // The scores and the value, followed by blanks: after the name and a blank on the left, after
+    // " -vs- " on the right.
+    const std::string_view scores = Scores(p);
+    char scoresAndValue[3 * kNumberRoom + kPairBlock];
+    if (scores.size() <= kScoresBlock) {
+        std::memcpy(scoresAndValue, scores.data(), kScoresBlock);
+    } else {
+        std::memcpy(scoresAndValue, scores.data(), scores.size());
+    }
+    char* const end = WriteFixedNumber(scoresAndValue + scores.size(), value, 2);
+    const auto length = static_cast<size_t>(end - scoresAndValue);
+    std::memset(end, ' ', kPairBlock);
     std::string& text = columns_[static_cast<size_t>(column)].text;
-    const size_t leftLength = name.size() + 1 + scoresAndValue.size();
-    const size_t rightLength = 6 + scoresAndValue.size();
+    const size_t leftLength = name.size() + 1 + length;
+    const size_t rightLength = 6 + length;
     const size_t start = text.size();
     const size_t leftBlock = std::max(leftLength, kPairBlock);
     const size_t rightBlock = std::max(rightLength, kPairBlock);
     if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX)
         RaiseRunTimeError("pair line texts too long");
-    text.append(leftBlock + rightBlock + kPairBlock, ' ');
-    char* at = text.data() + start;
-    std::memcpy(at, name.data(), name.size());
-    std::memcpy(at + name.size() + 1, scoresAndValue.data(), scoresAndValue.size());
-    std::memcpy(at + leftBlock, " -vs- ", 6);
-    std::memcpy(at + leftBlock + 6, scoresAndValue.data(), scoresAndValue.size());
-    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
     pieces.left = static_cast<uint32_t>(start);
     pieces.right = static_cast<uint32_t>(start + leftBlock);
     pieces.name = static_cast<uint32_t>(start + leftBlock + rightBlock);
     pieces.leftLength = static_cast<uint32_t>(leftLength);
     pieces.rightLength = static_cast<uint32_t>(rightLength);
     pieces.nameLength = static_cast<uint32_t>(name.size());
+    constexpr size_t kShortText = kPairBlock - 21;
+    if (name.size() == 20 && length <= kShortText) {
+        // The usual player: every piece copied with a size known here.
+        text.resize(start + 3 * kPairBlock);
+        char* const at = text.data() + start;
+        std::memcpy(at, name.data(), 20);
+        at[20] = ' ';
+        std::memcpy(at + 21, scoresAndValue, kShortText);
+        std::memcpy(at + kPairBlock, " -vs- ", 6);
+        std::memcpy(at + kPairBlock + 6, scoresAndValue, kPairBlock - 6);
+        std::memcpy(at + 2 * kPairBlock, name.data(), 20);
+        std::memset(at + 2 * kPairBlock + 20, ' ', kPairBlock - 20);
+        return;
+    }
+    text.append(leftBlock + rightBlock + kPairBlock, ' ');
+    char* const at = text.data() + start;
+    std::memcpy(at, name.data(), name.size());
+    std::memcpy(at + name.size() + 1, scoresAndValue, length);
+    std::memcpy(at + leftBlock, " -vs- ", 6);
+    std::memcpy(at + leftBlock + 6, scoresAndValue, length);
+    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
 }
 
 std::string_view MethodWord(PredictedMethod method) {

@@ -88,14 +88,15 @@ class PlayerPairTexts {
 
     void Start(Column& column) const;
     void Make(int column, int p, Pieces& pieces);
-    // Score before, blank, final score, blank: the same in every column.
+    // Score before, blank, final score, blank: the same in every column. Followed by blanks up
+    // to kScoresBlock bytes at least.
     std::string_view Scores(int p);
+    static constexpr size_t kScoresBlock = 32;
 
     const TournamentModel& m_;
     std::array<Column, kPointsColumn + 1> columns_;
     std::string scores_;
     std::vector<std::pair<uint32_t, uint32_t>> scoresAt_;  // by player: offset and length, 0 when not made
-    std::string value_;                                    // the texts of the scores and the value being made
 };
 
 // Counts and (in single-file mode) writes the indirect and direct lists of the method. For the
