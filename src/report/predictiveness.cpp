@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -303,13 +304,66 @@ class MethodPass {
         const double finalA = final_[ia];
         const bool seconds = !second_.empty();
         const double secondA = seconds ? second_[ia] : 0;
+        const size_t width1 = spec_.indirectWidth1;
+        // a's side within the first column: each b's right side and name start where they always do.
+        const bool ownColumn = pa.leftLength <= width1 && width1 <= kPairBlock;
         for (; b != 0; b = next[static_cast<size_t>(b)]) {
             const auto ib = static_cast<size_t>(b);
             int order = Compare(valueA, value_[ib]);
             if (order == 0 && seconds) order = Compare(secondA, second_[ib]);
             const LineTails::Verdict verdict = Count(order, finalA, final_[ib]);
-            WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2, tails[verdict]);
+            const std::string_view tail = tails[verdict];
+            const RightAndName right = ownColumn ? RightAndNameOf(column, b) : RightAndName{nullptr, 0};
+            if (right.text == nullptr || right.length > kPairBlock || tail.size() > kPairBlock) {
+                WritePairLine(pa, b, column, width1, spec_.indirectWidth2, tail);
+                continue;
+            }
+            // Three whole blocks, each past its text overwritten by the next one.
+            if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
+            char* const line = batch_.data() + batchUsed_;
+            std::memcpy(line, texts_.Text(column, pa.left), kPairBlock);
+            std::memcpy(line + width1, right.text, kPairBlock);
+            std::memcpy(line + width1 + right.length, tail.data(), kPairBlock);
+            const size_t length = width1 + right.length + tail.size();
+            line[length] = '\r';
+            line[length + 1] = '\n';
+            batchUsed_ += length + 2;
+            if (batchUsed_ >= kBatchSize) [[unlikely]]
+                FlushLines();
         }
+    }
+
+    // A player's right side and name as the indirect list of a single method shows them after a
+    // left side within the first column: " -vs- ", the scores and the value, blanks up to the
+    // name's column, the name; then blanks. `length` above kPairBlock: too long for one block.
+    struct RightAndName {
+        const char* text;
+        uint32_t length;
+    };
+
+    RightAndName RightAndNameOf(int column, int b) {
+        const auto count = static_cast<size_t>(std::max<int>(m_.PlayerCount, 0)) + 1;
+        if (rightLength_.empty()) {
+            rightLength_.assign(count, 0);
+            // Left as it is: each player's block is written before it is read.
+            rightText_ = std::make_unique_for_overwrite<char[]>(count * 2 * kPairBlock);
+        }
+        const auto ib = static_cast<size_t>(b);
+        char* const text = rightText_.get() + ib * 2 * kPairBlock;
+        uint32_t& length = rightLength_[ib];
+        if (length != 0) return {text, length};
+        const Pieces& pb = texts_.Made(column, b);
+        const size_t width1 = spec_.indirectWidth1;
+        const size_t nameStart = std::max<size_t>(width1 + pb.rightLength, spec_.indirectWidth2) - width1;
+        const size_t made = nameStart + pb.nameLength;
+        if (pb.rightLength > kPairBlock || nameStart > kPairBlock || made > kPairBlock) {
+            length = kPairBlock + 1;
+            return {text, length};
+        }
+        std::memcpy(text, texts_.Text(column, pb.right), kPairBlock);
+        std::memcpy(text + nameStart, texts_.Text(column, pb.name), kPairBlock);
+        length = static_cast<uint32_t>(made);
+        return {text, length};
     }
 
     // For every player the next higher-numbered player with the same score before the cut, 0 if none.
@@ -498,6 +552,9 @@ class MethodPass {
     std::vector<bool>* predicted_;
     std::string batch_;
     size_t batchUsed_ = 0;
+    // By player, for a single method's indirect list: the blocks of RightAndNameOf and their lengths.
+    std::unique_ptr<char[]> rightText_;
+    std::vector<uint32_t> rightLength_;
 };
 
 }  // namespace
