@@ -102,7 +102,8 @@ TEST(LiteralNumberTexts, TheWrittenTextsAreThoseOfTheLiteralForms) {
     auto check = [&](double x, const std::string& written, const std::string& literal, int form) {
         if (written == literal) return;
         ++differences;
-        if (differences < 20) ADD_FAILURE() << x << " in form " << form << ": " << written << " != " << literal;
+        if (differences < 20)
+            ADD_FAILURE() << x << " in form " << form << ": " << written << " != " << literal;
     };
     for (double x : values) {
         check(x, Written([x](char* at) { return WritePlainNumber(at, x); }), test::PlainNumberLiteral(x), -1);
@@ -121,8 +122,8 @@ TEST(LiteralNumberTexts, TheWrittenTextsAreThoseOfTheLiteralForms) {
             check(x, Written([x, decimals](char* at) { return WriteFixedNumber(at, x, decimals); }),
                   test::FixedNumberLiteral(x, decimals), decimals);
         }
-        check(x, FixedNumber(x, kMostWrittenDecimals + 9), test::FixedNumberLiteral(x, kMostWrittenDecimals + 9),
-              kMostWrittenDecimals + 9);
+        check(x, FixedNumber(x, kMostWrittenDecimals + 9),
+              test::FixedNumberLiteral(x, kMostWrittenDecimals + 9), kMostWrittenDecimals + 9);
     }
     EXPECT_EQ(differences, 0);
     char buffer[kNumberRoom];

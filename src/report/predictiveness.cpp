@@ -66,7 +66,7 @@ class LineTails {
     explicit LineTails(bool labelled) : labelled_(labelled) {}
 
     // The tail; a view into the buffer, good until the next call.
-    std::string_view Tail(Result result, Verdict verdict, int id) {
+    [[gnu::always_inline]] std::string_view Tail(Result result, Verdict verdict, int id) {
         const size_t labelKey = labelled_ ? static_cast<size_t>(id) + 1 : 0;
         if (labelled_ && (id < 0 || id > 255)) RaiseRunTimeError("tiebreak index out of range");
         // Made when the first line is written: an all-files section only counts.
@@ -86,7 +86,7 @@ class LineTails {
         size_t length = 0;  // 0: not made yet
     };
 
-    void Make(Piece& piece, Result result, Verdict verdict, std::string_view label) {
+    [[gnu::noinline]] void Make(Piece& piece, Result result, Verdict verdict, std::string_view label) {
         static constexpr std::string_view kResultTexts[] = {"", " 1-0 ", " \xBD-\xBD ", " 0-1 ", ""};
         static constexpr std::string_view kVerdictTexts[] = {
             " (Unresolved)", " (No result)", " (Predicted = 1)", " (Not Predicted = 0)", " (Ignored)"};

@@ -109,8 +109,8 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
         at = WriteRightAligned(
             at, number, WriteFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Buchholz, p), 2), 6);
         at = WriteLiteral(at, " Berg:");
-        at = WriteRightAligned(
-            at, number, WriteFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Berger, p), 2), 6);
+        at = WriteRightAligned(at, number,
+                               WriteFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Berger, p), 2), 6);
         // A short Kalveron field and a one-digit score: one blank keeps " Buch:" in its column.
         if (static_cast<size_t>(at - row.data()) < lineWidth + 54) {
             std::memmove(buchholz + 2, buchholz + 1, 23);
