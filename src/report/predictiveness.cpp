@@ -306,22 +306,29 @@ class MethodPass {
         const double secondA = seconds ? second_[ia] : 0;
         const size_t width1 = spec_.indirectWidth1;
         // a's side within the first column: each b's right side and name start where they always do.
-        const bool ownColumn = pa.leftLength <= width1 && width1 <= kPairBlock;
+        bool blocks = pa.leftLength <= width1 && width1 <= kPairBlock;
+        for (std::string_view tail : tails) blocks = blocks && tail.size() <= kPairBlock;
+        char left[kPairBlock];
+        if (blocks) {
+            StartRightAndName();
+            if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
+            // A copy of its own: making b's pieces may move the column's text.
+            std::memcpy(left, texts_.Text(column, pa.left), kPairBlock);
+        }
         for (; b != 0; b = next[static_cast<size_t>(b)]) {
             const auto ib = static_cast<size_t>(b);
             int order = Compare(valueA, value_[ib]);
             if (order == 0 && seconds) order = Compare(secondA, second_[ib]);
             const LineTails::Verdict verdict = Count(order, finalA, final_[ib]);
             const std::string_view tail = tails[verdict];
-            const RightAndName right = ownColumn ? RightAndNameOf(column, b) : RightAndName{nullptr, 0};
-            if (right.text == nullptr || right.length > kPairBlock || tail.size() > kPairBlock) {
+            const RightAndName right = blocks ? RightAndNameOf(column, b) : RightAndName{nullptr, 0};
+            if (right.text == nullptr || right.length > kPairBlock) {
                 WritePairLine(pa, b, column, width1, spec_.indirectWidth2, tail);
                 continue;
             }
             // Three whole blocks, each past its text overwritten by the next one.
-            if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
             char* const line = batch_.data() + batchUsed_;
-            std::memcpy(line, texts_.Text(column, pa.left), kPairBlock);
+            std::memcpy(line, left, kPairBlock);
             std::memcpy(line + width1, right.text, kPairBlock);
             std::memcpy(line + width1 + right.length, tail.data(), kPairBlock);
             const size_t length = width1 + right.length + tail.size();
@@ -341,13 +348,16 @@ class MethodPass {
         uint32_t length;
     };
 
-    RightAndName RightAndNameOf(int column, int b) {
+    void StartRightAndName() {
+        if (!rightLength_.empty()) return;
         const auto count = static_cast<size_t>(std::max<int>(m_.PlayerCount, 0)) + 1;
-        if (rightLength_.empty()) {
-            rightLength_.assign(count, 0);
-            // Left as it is: each player's block is written before it is read.
-            rightText_ = std::make_unique_for_overwrite<char[]>(count * 2 * kPairBlock);
-        }
+        rightLength_.assign(count, 0);
+        // Left as it is: each player's block is written before it is read.
+        rightText_ = std::make_unique_for_overwrite<char[]>(count * 2 * kPairBlock);
+    }
+
+    // b's block, made unless made before; StartRightAndName first.
+    RightAndName RightAndNameOf(int column, int b) {
         const auto ib = static_cast<size_t>(b);
         char* const text = rightText_.get() + ib * 2 * kPairBlock;
         uint32_t& length = rightLength_[ib];
