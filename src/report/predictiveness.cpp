@@ -660,6 +660,8 @@ double MethodKey(const TournamentModel& m, int player, double value) {
 PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
                                              PredictedMethod method, ReportLines& lines,
                                              std::vector<bool>* predicted, PlayerPairTexts* texts) {
+    if (texts == nullptr && lines.SharedPairTexts() != nullptr && &lines.SharedPairTexts()->Model() == &m)
+        texts = lines.SharedPairTexts();
     MethodPass pass(m, selection, method, lines, predicted, texts);
     const PredictionCounters counters = pass.Run();
     if (method != PredictedMethod::Combined) {

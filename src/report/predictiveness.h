@@ -66,6 +66,8 @@ class PlayerPairTexts {
 
     explicit PlayerPairTexts(const TournamentModel& m) : m_(m) {}
 
+    const TournamentModel& Model() const { return m_; }
+
     // p's pieces in `column` (0..kPointsColumn), made unless made before.
     const Pieces& Made(int column, int p) {
         Column& c = columns_[static_cast<size_t>(column)];
@@ -103,7 +105,8 @@ class PlayerPairTexts {
 // four single methods the statistics block follows; the combined method's statistics are written
 // by the combined part, which also hands its counters to the batch.
 // `predicted`, when set, receives one flag per head-to-head comparison: predicted or not. `texts`,
-// when set, are the player texts of the same model shared with the file's other methods.
+// when set, are the player texts of the same model shared with the file's other methods; else
+// those that `lines` shares for the same model, if any.
 PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
                                              PredictedMethod method, ReportLines& lines,
                                              std::vector<bool>* predicted = nullptr,

@@ -179,6 +179,20 @@ void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& 
     lines.Write("");
 }
 
+// Shares the texts through `lines` while it lives.
+class SharedPairTexts {
+  public:
+    SharedPairTexts(ReportLines& lines, PlayerPairTexts& texts) : lines_(lines) {
+        lines_.SharePairTexts(&texts);
+    }
+    ~SharedPairTexts() { lines_.SharePairTexts(nullptr); }
+    SharedPairTexts(const SharedPairTexts&) = delete;
+    SharedPairTexts& operator=(const SharedPairTexts&) = delete;
+
+  private:
+    ReportLines& lines_;
+};
+
 BatchCounters WriteSection(const ReportContext& context, const std::string& directory,
                            const std::string& fileName, ReportLines& lines) {
     const TournamentModel& m = context.model;
@@ -207,8 +221,10 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     // In all-files mode the four single methods write nothing and feed no total: only the single-file
     // report makes them. Figures asked for count them in both modes.
+    // One set of pair line texts for every method of the section, the combined one's too.
+    PlayerPairTexts texts(m);
+    SharedPairTexts shared(lines, texts);
     if (swiss && (single || context.figures != nullptr)) {
-        PlayerPairTexts texts(m);
         for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,
                                        PredictedMethod::Kalveron, PredictedMethod::Progressive}) {
             const PredictionCounters counters =
