@@ -176,6 +176,14 @@ size_t ExpectSameSection(const TournamentModel& m, const Selection& selection, b
     EXPECT_EQ(fastFigures.methods.size(), literalFigures.methods.size());
     for (size_t k = 0; k < std::min(fastFigures.methods.size(), literalFigures.methods.size()); ++k)
         ExpectSameCounters(fastFigures.methods[k].counters, literalFigures.methods[k].counters);
+    // Without figures an all-files section leaves the single methods out: the combined method
+    // then makes the pair texts alone.
+    std::string fastBare;
+    std::string literalBare;
+    ReportFile(ReportContext{m, selection, single, fastMessages}, "dir", "f.txt", fastBare);
+    test::ReportFileLiteral(ReportContext{m, selection, single, literalMessages}, "dir", "f.txt",
+                            literalBare);
+    EXPECT_EQ(fastBare, literalBare);
     return fast.size();
 }
 
