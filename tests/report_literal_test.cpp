@@ -83,6 +83,55 @@ TEST(LiteralNumberTexts, TheAppendedTextsAreThoseOfTheLiteralForms) {
     EXPECT_GT(values.size(), 180000u);
 }
 
+// A Write form's text, in a buffer whose bytes past kNumberRoom must stay untouched.
+template <typename Writer>
+std::string Written(Writer write) {
+    constexpr char kUntouched = '\x7F';
+    std::string buffer(kNumberRoom + 32, kUntouched);
+    char* const end = write(buffer.data());
+    EXPECT_LE(end, buffer.data() + kNumberRoom);
+    EXPECT_EQ(buffer.find_first_not_of(kUntouched, kNumberRoom), std::string::npos);
+    return std::string(buffer.data(), end);
+}
+
+TEST(LiteralNumberTexts, TheWrittenTextsAreThoseOfTheLiteralForms) {
+    std::vector<double> values = NumberSamples();
+    for (double x : {-5e-324, -std::numeric_limits<double>::max(), -1e-300, 1e300, 123456789.123456789})
+        values.push_back(x);
+    int differences = 0;
+    auto check = [&](double x, const std::string& written, const std::string& literal, int form) {
+        if (written == literal) return;
+        ++differences;
+        if (differences < 20)
+            ADD_FAILURE() << x << " in form " << form << ": " << written << " != " << literal;
+    };
+    for (double x : values) {
+        check(x, Written([x](char* at) { return WritePlainNumber(at, x); }), test::PlainNumberLiteral(x), -1);
+        check(x, Written([x](char* at) { return WriteTrimmedNumber(at, x); }), test::TrimmedNumberLiteral(x),
+              -2);
+        check(x, Written([x](char* at) { return WriteScoreText(at, x); }), test::ScoreTextLiteral(x), -3);
+        for (int decimals = 0; decimals <= 7; ++decimals) {
+            check(x, Written([x, decimals](char* at) { return WriteFixedNumber(at, x, decimals); }),
+                  test::FixedNumberLiteral(x, decimals), decimals);
+        }
+    }
+    // Many decimals, up to the most a buffer holds and beyond (appended only).
+    for (size_t i = 0; i < values.size(); i += 97) {
+        const double x = values[i];
+        for (int decimals : {8, 15, 23, kMostWrittenDecimals}) {
+            check(x, Written([x, decimals](char* at) { return WriteFixedNumber(at, x, decimals); }),
+                  test::FixedNumberLiteral(x, decimals), decimals);
+        }
+        check(x, FixedNumber(x, kMostWrittenDecimals + 9),
+              test::FixedNumberLiteral(x, kMostWrittenDecimals + 9), kMostWrittenDecimals + 9);
+    }
+    EXPECT_EQ(differences, 0);
+    char buffer[kNumberRoom];
+    EXPECT_THROW(WriteFixedNumber(buffer, 1.5, kMostWrittenDecimals + 1), RunTimeError);
+    EXPECT_THROW(WriteFixedNumber(buffer, 1.5, -1), RunTimeError);
+    EXPECT_THROW(WritePlainNumber(buffer, std::numeric_limits<double>::infinity()), RunTimeError);
+}
+
 struct SectionCase {
     int players;
     int rounds;
@@ -127,6 +176,14 @@ size_t ExpectSameSection(const TournamentModel& m, const Selection& selection, b
     EXPECT_EQ(fastFigures.methods.size(), literalFigures.methods.size());
     for (size_t k = 0; k < std::min(fastFigures.methods.size(), literalFigures.methods.size()); ++k)
         ExpectSameCounters(fastFigures.methods[k].counters, literalFigures.methods[k].counters);
+    // Without figures an all-files section leaves the single methods out: the combined method
+    // then makes the pair texts alone.
+    std::string fastBare;
+    std::string literalBare;
+    ReportFile(ReportContext{m, selection, single, fastMessages}, "dir", "f.txt", fastBare);
+    test::ReportFileLiteral(ReportContext{m, selection, single, literalMessages}, "dir", "f.txt",
+                            literalBare);
+    EXPECT_EQ(fastBare, literalBare);
     return fast.size();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ class LineTails {
     explicit LineTails(bool labelled) : labelled_(labelled) {}
 
     // The tail; a view into the buffer, good until the next call.
-    std::string_view Tail(Result result, Verdict verdict, int id) {
+    [[gnu::always_inline]] std::string_view Tail(Result result, Verdict verdict, int id) {
         const size_t labelKey = labelled_ ? static_cast<size_t>(id) + 1 : 0;
         if (labelled_ && (id < 0 || id > 255)) RaiseRunTimeError("tiebreak index out of range");
         // Made when the first line is written: an all-files section only counts.
@@ -85,7 +86,7 @@ class LineTails {
         size_t length = 0;  // 0: not made yet
     };
 
-    void Make(Piece& piece, Result result, Verdict verdict, std::string_view label) {
+    [[gnu::noinline]] void Make(Piece& piece, Result result, Verdict verdict, std::string_view label) {
         static constexpr std::string_view kResultTexts[] = {"", " 1-0 ", " \xBD-\xBD ", " 0-1 ", ""};
         static constexpr std::string_view kVerdictTexts[] = {
             " (Unresolved)", " (No result)", " (Predicted = 1)", " (Not Predicted = 0)", " (Ignored)"};
@@ -303,13 +304,76 @@ class MethodPass {
         const double finalA = final_[ia];
         const bool seconds = !second_.empty();
         const double secondA = seconds ? second_[ia] : 0;
+        const size_t width1 = spec_.indirectWidth1;
+        // a's side within the first column: each b's right side and name start where they always do.
+        bool blocks = pa.leftLength <= width1 && width1 <= kPairBlock;
+        for (std::string_view tail : tails) blocks = blocks && tail.size() <= kPairBlock;
+        char left[kPairBlock];
+        if (blocks) {
+            StartRightAndName();
+            if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
+            // A copy of its own: making b's pieces may move the column's text.
+            std::memcpy(left, texts_.Text(column, pa.left), kPairBlock);
+        }
         for (; b != 0; b = next[static_cast<size_t>(b)]) {
             const auto ib = static_cast<size_t>(b);
             int order = Compare(valueA, value_[ib]);
             if (order == 0 && seconds) order = Compare(secondA, second_[ib]);
             const LineTails::Verdict verdict = Count(order, finalA, final_[ib]);
-            WritePairLine(pa, b, column, spec_.indirectWidth1, spec_.indirectWidth2, tails[verdict]);
+            const std::string_view tail = tails[verdict];
+            const RightAndName right = blocks ? RightAndNameOf(column, b) : RightAndName{nullptr, 0};
+            if (right.text == nullptr || right.length > kPairBlock) {
+                WritePairLine(pa, b, column, width1, spec_.indirectWidth2, tail);
+                continue;
+            }
+            // Three whole blocks, each past its text overwritten by the next one.
+            char* const line = batch_.data() + batchUsed_;
+            std::memcpy(line, left, kPairBlock);
+            std::memcpy(line + width1, right.text, kPairBlock);
+            std::memcpy(line + width1 + right.length, tail.data(), kPairBlock);
+            const size_t length = width1 + right.length + tail.size();
+            line[length] = '\r';
+            line[length + 1] = '\n';
+            batchUsed_ += length + 2;
+            if (batchUsed_ >= kBatchSize) [[unlikely]]
+                FlushLines();
         }
+    }
+
+    // A player's right side and name as the indirect list of a single method shows them after a
+    // left side within the first column: " -vs- ", the scores and the value, blanks up to the
+    // name's column, the name; then blanks. `length` above kPairBlock: too long for one block.
+    struct RightAndName {
+        const char* text;
+        uint32_t length;
+    };
+
+    void StartRightAndName() {
+        if (!rightLength_.empty()) return;
+        const auto count = static_cast<size_t>(std::max<int>(m_.PlayerCount, 0)) + 1;
+        rightLength_.assign(count, 0);
+        // Left as it is: each player's block is written before it is read.
+        rightText_ = std::make_unique_for_overwrite<char[]>(count * 2 * kPairBlock);
+    }
+
+    // b's block, made unless made before; StartRightAndName first.
+    RightAndName RightAndNameOf(int column, int b) {
+        const auto ib = static_cast<size_t>(b);
+        char* const text = rightText_.get() + ib * 2 * kPairBlock;
+        uint32_t& length = rightLength_[ib];
+        if (length != 0) return {text, length};
+        const Pieces& pb = texts_.Made(column, b);
+        const size_t width1 = spec_.indirectWidth1;
+        const size_t nameStart = std::max<size_t>(width1 + pb.rightLength, spec_.indirectWidth2) - width1;
+        const size_t made = nameStart + pb.nameLength;
+        if (pb.rightLength > kPairBlock || nameStart > kPairBlock || made > kPairBlock) {
+            length = kPairBlock + 1;
+            return {text, length};
+        }
+        std::memcpy(text, texts_.Text(column, pb.right), kPairBlock);
+        std::memcpy(text + nameStart, texts_.Text(column, pb.name), kPairBlock);
+        length = static_cast<uint32_t>(made);
+        return {text, length};
     }
 
     // For every player the next higher-numbered player with the same score before the cut, 0 if none.
@@ -498,6 +562,9 @@ class MethodPass {
     std::vector<bool>* predicted_;
     std::string batch_;
     size_t batchUsed_ = 0;
+    // By player, for a single method's indirect list: the blocks of RightAndNameOf and their lengths.
+    std::unique_ptr<char[]> rightText_;
+    std::vector<uint32_t> rightLength_;
 };
 
 }  // namespace
@@ -512,13 +579,18 @@ std::string_view PlayerPairTexts::Scores(int p) {
     auto& [offset, length] = scoresAt_[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
     if (length == 0) {
         const size_t start = scores_.size();
-        AppendPlainNumber(scores_, m_.Score(StageBefore, p));
-        scores_ += ' ';
-        AppendPlainNumber(scores_, m_.Score(StageAfter, p));
-        scores_ += ' ';
+        char text[2 * kNumberRoom + kScoresBlock];
+        char* end = WritePlainNumber(text, m_.Score(StageBefore, p));
+        *end++ = ' ';
+        end = WritePlainNumber(end, m_.Score(StageAfter, p));
+        *end++ = ' ';
+        const auto made = static_cast<size_t>(end - text);
+        // Blanks after the text up to a whole block, so that a block can be copied from its start.
+        std::memset(end, ' ', kScoresBlock);
+        scores_.append(text, std::max(made, kScoresBlock));
         if (scores_.size() > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
         offset = static_cast<uint32_t>(start);
-        length = static_cast<uint32_t>(scores_.size() - start);
+        length = static_cast<uint32_t>(made);
     }
     return std::string_view(scores_).substr(offset, length);
 }
@@ -528,31 +600,53 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
                                                  : m_.TieValue(StageBefore, column, p);
     const std::string& line = LineOf(m_, p);
     const std::string_view name = std::string_view(line).substr(0, 20);
-    value_.assign(Scores(p));
-    AppendFixedNumber(value_, value, 2);
-    // The scores and the value, after the name and a blank on the left, after " -vs- " on the right.
-    const std::string_view scoresAndValue = value_;
+    // The scores and the value, followed by blanks: after the name and a blank on the left, after
+    // " -vs- " on the right.
+    const std::string_view scores = Scores(p);
+    char scoresAndValue[3 * kNumberRoom + kPairBlock];
+    if (scores.size() <= kScoresBlock) {
+        std::memcpy(scoresAndValue, scores.data(), kScoresBlock);
+    } else {
+        std::memcpy(scoresAndValue, scores.data(), scores.size());
+    }
+    char* const end = WriteFixedNumber(scoresAndValue + scores.size(), value, 2);
+    const auto length = static_cast<size_t>(end - scoresAndValue);
+    std::memset(end, ' ', kPairBlock);
     std::string& text = columns_[static_cast<size_t>(column)].text;
-    const size_t leftLength = name.size() + 1 + scoresAndValue.size();
-    const size_t rightLength = 6 + scoresAndValue.size();
+    const size_t leftLength = name.size() + 1 + length;
+    const size_t rightLength = 6 + length;
     const size_t start = text.size();
     const size_t leftBlock = std::max(leftLength, kPairBlock);
     const size_t rightBlock = std::max(rightLength, kPairBlock);
     if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX)
         RaiseRunTimeError("pair line texts too long");
-    text.append(leftBlock + rightBlock + kPairBlock, ' ');
-    char* at = text.data() + start;
-    std::memcpy(at, name.data(), name.size());
-    std::memcpy(at + name.size() + 1, scoresAndValue.data(), scoresAndValue.size());
-    std::memcpy(at + leftBlock, " -vs- ", 6);
-    std::memcpy(at + leftBlock + 6, scoresAndValue.data(), scoresAndValue.size());
-    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
     pieces.left = static_cast<uint32_t>(start);
     pieces.right = static_cast<uint32_t>(start + leftBlock);
     pieces.name = static_cast<uint32_t>(start + leftBlock + rightBlock);
     pieces.leftLength = static_cast<uint32_t>(leftLength);
     pieces.rightLength = static_cast<uint32_t>(rightLength);
     pieces.nameLength = static_cast<uint32_t>(name.size());
+    constexpr size_t kShortText = kPairBlock - 21;
+    if (name.size() == 20 && length <= kShortText) {
+        // The usual player: every piece copied with a size known here.
+        text.resize(start + 3 * kPairBlock);
+        char* const at = text.data() + start;
+        std::memcpy(at, name.data(), 20);
+        at[20] = ' ';
+        std::memcpy(at + 21, scoresAndValue, kShortText);
+        std::memcpy(at + kPairBlock, " -vs- ", 6);
+        std::memcpy(at + kPairBlock + 6, scoresAndValue, kPairBlock - 6);
+        std::memcpy(at + 2 * kPairBlock, name.data(), 20);
+        std::memset(at + 2 * kPairBlock + 20, ' ', kPairBlock - 20);
+        return;
+    }
+    text.append(leftBlock + rightBlock + kPairBlock, ' ');
+    char* const at = text.data() + start;
+    std::memcpy(at, name.data(), name.size());
+    std::memcpy(at + name.size() + 1, scoresAndValue, length);
+    std::memcpy(at + leftBlock, " -vs- ", 6);
+    std::memcpy(at + leftBlock + 6, scoresAndValue, length);
+    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
 }
 
 std::string_view MethodWord(PredictedMethod method) {
@@ -566,6 +660,8 @@ double MethodKey(const TournamentModel& m, int player, double value) {
 PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
                                              PredictedMethod method, ReportLines& lines,
                                              std::vector<bool>* predicted, PlayerPairTexts* texts) {
+    if (texts == nullptr && lines.SharedPairTexts() != nullptr && &lines.SharedPairTexts()->Model() == &m)
+        texts = lines.SharedPairTexts();
     MethodPass pass(m, selection, method, lines, predicted, texts);
     const PredictionCounters counters = pass.Run();
     if (method != PredictedMethod::Combined) {

@@ -66,6 +66,8 @@ class PlayerPairTexts {
 
     explicit PlayerPairTexts(const TournamentModel& m) : m_(m) {}
 
+    const TournamentModel& Model() const { return m_; }
+
     // p's pieces in `column` (0..kPointsColumn), made unless made before.
     const Pieces& Made(int column, int p) {
         Column& c = columns_[static_cast<size_t>(column)];
@@ -88,21 +90,23 @@ class PlayerPairTexts {
 
     void Start(Column& column) const;
     void Make(int column, int p, Pieces& pieces);
-    // Score before, blank, final score, blank: the same in every column.
+    // Score before, blank, final score, blank: the same in every column. Followed by blanks up
+    // to kScoresBlock bytes at least.
     std::string_view Scores(int p);
+    static constexpr size_t kScoresBlock = 32;
 
     const TournamentModel& m_;
     std::array<Column, kPointsColumn + 1> columns_;
     std::string scores_;
     std::vector<std::pair<uint32_t, uint32_t>> scoresAt_;  // by player: offset and length, 0 when not made
-    std::string value_;                                    // the texts of the scores and the value being made
 };
 
 // Counts and (in single-file mode) writes the indirect and direct lists of the method. For the
 // four single methods the statistics block follows; the combined method's statistics are written
 // by the combined part, which also hands its counters to the batch.
 // `predicted`, when set, receives one flag per head-to-head comparison: predicted or not. `texts`,
-// when set, are the player texts of the same model shared with the file's other methods.
+// when set, are the player texts of the same model shared with the file's other methods; else
+// those that `lines` shares for the same model, if any.
 PredictionCounters WriteMethodPredictiveness(const TournamentModel& m, const Selection& selection,
                                              PredictedMethod method, ReportLines& lines,
                                              std::vector<bool>* predicted = nullptr,

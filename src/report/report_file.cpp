@@ -1,7 +1,10 @@
 #include "report/report_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 #include "report/combined_standing.h"
 #include "report/predictiveness.h"
@@ -52,41 +55,74 @@ KalveronField ChooseKalveronField(const TournamentModel& m) {
     return field;
 }
 
+// The player line extended to `lineWidth`, written from `at`.
+char* WritePlayerLine(char* at, const std::string& line, size_t lineWidth) {
+    std::memcpy(at, line.data(), line.size());
+    if (line.size() < lineWidth) std::memset(at + line.size(), ' ', lineWidth - line.size());
+    return at + std::max(line.size(), lineWidth);
+}
+
+// The text [text, end) right-aligned in `width` characters from `at` (only its last `width`
+// characters when longer).
+char* WriteRightAligned(char* at, const char* text, const char* end, size_t width) {
+    const auto length = static_cast<size_t>(end - text);
+    if (length >= width) {
+        std::memcpy(at, end - width, width);
+    } else {
+        std::memset(at, ' ', width - length);
+        std::memcpy(at + width - length, text, length);
+    }
+    return at + width;
+}
+
+template <size_t N>
+char* WriteLiteral(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
 void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
     lines.WriteSingleFileOnly("Kalveron tiebreak Final Standing:");
     const KalveronField field = ChooseKalveronField(m);
-    std::string row;
-    std::string number;
+    // Each row is put together here: the player line, then fields of at most a number's text.
+    std::vector<char> row(lineWidth + 2 * kNumberRoom + 128);
+    char number[kNumberRoom];
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(StageAfter, ListKalveron, i);
-        row.assign(LineOf(m, p));
-        PadRightInPlace(row, lineWidth);
-        row += "  Kalv: ";
-        number.clear();
-        AppendFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Kalveron, p), field.decimals);
-        const size_t kalveron = row.size();
-        AppendRightAligned(row, number, field.width);
-        if (field.dropFirst) row.erase(kalveron, 1);
-        row += " place : ";
-        number.clear();
-        AppendTrimmedNumber(number, i);
-        AppendRightAligned(row, number, 3);
-        row += ' ';
-        AppendScoreText(row, m.Score(StageAfter, p));
-        for (const auto& [label, id] :
-             {std::pair{" Buch:", TiebreakId::Buchholz}, {" Berg:", TiebreakId::Berger}}) {
-            row += label;
-            number.clear();
-            AppendFixedNumber(number, m.TieValue(StageAfter, id, p), 2);
-            AppendRightAligned(row, number, 6);
+        char* at = WritePlayerLine(row.data(), LineOf(m, p), lineWidth);
+        at = WriteLiteral(at, "  Kalv: ");
+        char* const kalveron = at;
+        at = WriteRightAligned(
+            at, number,
+            WriteFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Kalveron, p), field.decimals),
+            field.width);
+        if (field.dropFirst) {
+            std::memmove(kalveron, kalveron + 1, field.width - 1);
+            --at;
         }
+        at = WriteLiteral(at, " place : ");
+        at = WriteRightAligned(at, number, WriteTrimmedNumber(number, i), 3);
+        *at++ = ' ';
+        at = WriteScoreText(at, m.Score(StageAfter, p));
+        char* const buchholz = at;
+        at = WriteLiteral(at, " Buch:");
+        at = WriteRightAligned(
+            at, number, WriteFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Buchholz, p), 2), 6);
+        at = WriteLiteral(at, " Berg:");
+        at = WriteRightAligned(at, number,
+                               WriteFixedNumber(number, m.TieValue(StageAfter, TiebreakId::Berger, p), 2), 6);
         // A short Kalveron field and a one-digit score: one blank keeps " Buch:" in its column.
-        if (row.size() < lineWidth + 54) row.insert(row.size() - 23, 1, ' ');
-        row += " Win: ";
-        AppendFixedNumber(row, m.TieValue(StageAfter, TiebreakId::Winbonus, p), 2);
-        row += ' ';
-        row += m.SortedResultText[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
-        lines.Write(row);
+        if (static_cast<size_t>(at - row.data()) < lineWidth + 54) {
+            std::memmove(buchholz + 2, buchholz + 1, 23);
+            buchholz[1] = ' ';
+            ++at;
+        }
+        at = WriteLiteral(at, " Win: ");
+        at = WriteFixedNumber(at, m.TieValue(StageAfter, TiebreakId::Winbonus, p), 2);
+        *at++ = ' ';
+        lines.Append(std::string_view(row.data(), static_cast<size_t>(at - row.data())));
+        lines.Append(m.SortedResultText[static_cast<size_t>(TournamentModel::PlayerIndex(p))]);
+        lines.EndLine();
     }
 }
 
@@ -114,34 +150,48 @@ std::string KindLine(const TournamentModel& m, size_t lineWidth) {
 }
 
 // One value of the overview: a blank in front of values below 10 keeps the points aligned.
-void AppendOverviewValue(std::string& row, double value) {
-    if (value < 10) row += ' ';
-    AppendFixedNumber(row, value, 2);
+char* WriteOverviewValue(char* at, double value) {
+    if (value < 10) *at++ = ' ';
+    return WriteFixedNumber(at, value, 2);
 }
 
 void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
-    std::string row;
+    // The player line, then ten fields of at most a number's text and a few blanks each.
+    std::vector<char> row(lineWidth + 10 * (kNumberRoom + 4));
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(StageBefore, ListBuchholz, i);
-        row.assign(LineOf(m, p));
-        PadRightInPlace(row, lineWidth);
-        row += ' ';
-        AppendScoreText(row, m.Score(StageBefore, p));
-        row += ' ';
-        AppendScoreText(row, m.Score(StageAfter, p));
-        row += ' ';
+        char* at = WritePlayerLine(row.data(), LineOf(m, p), lineWidth);
+        *at++ = ' ';
+        at = WriteScoreText(at, m.Score(StageBefore, p));
+        *at++ = ' ';
+        at = WriteScoreText(at, m.Score(StageAfter, p));
+        *at++ = ' ';
         const int ids[] = {TiebreakId::Buchholz, TiebreakId::Berger, TiebreakId::Kalveron,
                            TiebreakId::Progressive};
         for (size_t k = 0; k < 4; ++k) {
-            if (k > 0) row += "   ";
-            AppendOverviewValue(row, m.TieValue(StageBefore, ids[k], p));
-            row += ' ';
-            AppendOverviewValue(row, m.TieValue(StageAfter, ids[k], p));
+            if (k > 0) at = WriteLiteral(at, "   ");
+            at = WriteOverviewValue(at, m.TieValue(StageBefore, ids[k], p));
+            *at++ = ' ';
+            at = WriteOverviewValue(at, m.TieValue(StageAfter, ids[k], p));
         }
-        lines.Write(row);
+        lines.Write(std::string_view(row.data(), static_cast<size_t>(at - row.data())));
     }
     lines.Write("");
 }
+
+// Shares the texts through `lines` while it lives.
+class SharedPairTexts {
+  public:
+    SharedPairTexts(ReportLines& lines, PlayerPairTexts& texts) : lines_(lines) {
+        lines_.SharePairTexts(&texts);
+    }
+    ~SharedPairTexts() { lines_.SharePairTexts(nullptr); }
+    SharedPairTexts(const SharedPairTexts&) = delete;
+    SharedPairTexts& operator=(const SharedPairTexts&) = delete;
+
+  private:
+    ReportLines& lines_;
+};
 
 BatchCounters WriteSection(const ReportContext& context, const std::string& directory,
                            const std::string& fileName, ReportLines& lines) {
@@ -171,8 +221,10 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     // In all-files mode the four single methods write nothing and feed no total: only the single-file
     // report makes them. Figures asked for count them in both modes.
+    // One set of pair line texts for every method of the section, the combined one's too.
+    PlayerPairTexts texts(m);
+    SharedPairTexts shared(lines, texts);
     if (swiss && (single || context.figures != nullptr)) {
-        PlayerPairTexts texts(m);
         for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,
                                        PredictedMethod::Kalveron, PredictedMethod::Progressive}) {
             const PredictionCounters counters =

@@ -8,6 +8,8 @@
 
 namespace tiebreak {
 
+class PlayerPairTexts;
+
 // Where finished report lines go as they are produced, so that a long report is never held whole.
 // A failure of the sink is not the section's: it must throw something that is no std::exception,
 // which then passes through ReportFile to its caller.
@@ -56,6 +58,11 @@ class ReportLines {
         finished_ = out_.size();
         if (sink_ != nullptr && finished_ >= kHandOnSize) HandOn();
     }
+    // The pair line texts of the section's model, made once for all its methods; null when none
+    // are shared.
+    void SharePairTexts(PlayerPairTexts* texts) { pairTexts_ = texts; }
+    PlayerPairTexts* SharedPairTexts() const { return pairTexts_; }
+
     // After a failure only whole lines stay in the report.
     void DropUnfinishedLine() { out_.resize(finished_); }
 
@@ -74,6 +81,7 @@ class ReportLines {
     bool singleFileMode_;
     ReportSink* sink_;
     size_t finished_;  // the size of `out_` after its last finished line
+    PlayerPairTexts* pairTexts_ = nullptr;
 };
 
 }  // namespace tiebreak

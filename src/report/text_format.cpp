@@ -15,6 +15,12 @@ namespace tiebreak {
 
 namespace {
 
+// Whether y is a whole number of magnitude below 4 x 10^12 (false for NaN): four times a value
+// below 10^12. The round trip through an integer is exact in that range.
+bool IsWholeBelow4e12(double y) {
+    return std::fabs(y) < 4e12 && static_cast<double>(static_cast<int64_t>(y)) == y;
+}
+
 // x = quarters / 4 with |x| < 10^12: x * 100 is a whole number of at most 14 digits, so its
 // decimal digits are the exact value and no rounding to 15 digits happens.
 Decimal15 QuartersToDecimal15(double x, double quarters) {
@@ -38,7 +44,7 @@ Decimal15 QuartersToDecimal15(double x, double quarters) {
 
 Decimal15 ToDecimal15(double x) {
     const double quarters = x * 4;  // exact: a power of two
-    if (std::fabs(x) < 1e12 && quarters == std::trunc(quarters)) return QuartersToDecimal15(x, quarters);
+    if (IsWholeBelow4e12(quarters)) return QuartersToDecimal15(x, quarters);
     return ToDecimal15ByCharconv(x);
 }
 
@@ -103,169 +109,218 @@ char* WriteLastDigitsBefore(char* end, uint64_t v, int count) {
     return end;
 }
 
-// PlainNumber of a value in quarters below 10^12, whose digits are its exact value; false for
+// The number of decimal digits of v, one at least.
+int DigitCount(uint64_t v) {
+    int count = 1;
+    for (; v >= 100; v /= 100) count += 2;
+    return v >= 10 ? count + 1 : count;
+}
+
+// The decimal digits of v written from `at`; returns the end.
+char* WriteDigits(char* at, uint64_t v) {
+    char* const end = at + DigitCount(v);
+    WriteDigitsBefore(end, v);
+    return end;
+}
+
+// PlainNumber of a value in quarters below 10^12, whose digits are its exact value; nullptr for
 // any other value.
-bool AppendPlainQuarters(std::string& out, double x) {
+char* WritePlainQuarters(char* at, double x) {
     const double quarters = x * 4;  // exact: a power of two
-    if (!(std::fabs(x) < 1e12) || quarters != std::trunc(quarters)) return false;
+    if (!IsWholeBelow4e12(quarters)) return nullptr;
     const auto q = static_cast<uint64_t>(std::fabs(quarters));
+    *at++ = std::signbit(x) && q != 0 ? '-' : ' ';
     if (q == 0) {
-        out += " 0";
-        return true;
+        *at = '0';
+        return at + 1;
     }
-    static constexpr std::string_view kFraction[] = {"", ".25", ".5", ".75"};
-    const std::string_view fraction = kFraction[q % 4];
-    char text[32];
-    char* const end = text + sizeof text;
-    char* start = end - fraction.size();
-    std::memcpy(start, fraction.data(), fraction.size());
-    if (q >= 4) start = WriteDigitsBefore(start, q / 4);
-    *--start = std::signbit(x) ? '-' : ' ';
-    out.append(start, static_cast<size_t>(end - start));
-    return true;
+    if (q >= 4) at = WriteDigits(at, q / 4);
+    // The fraction's text, its bytes in memory order; copied whole, only its length counts.
+    static constexpr char kFraction[4][4] = {"", ".25", ".5", ".75"};
+    static constexpr size_t kFractionLength[4] = {0, 3, 2, 3};
+    std::memcpy(at, kFraction[q % 4], 3);
+    return at + kFractionLength[q % 4];
 }
 
 // PlainNumber from the 15 digits of any finite value.
-void AppendPlainDecimal15(std::string& out, double x) {
+char* WritePlainDecimal15(char* at, double x) {
     const Decimal15 d = ToDecimal15(x);
     if (d.zero) {
-        out += " 0";
-        return;
+        std::memcpy(at, " 0", 2);
+        return at + 2;
     }
     int count = 15;
     while (count > 1 && d.digits[count - 1] == '0') --count;
 
-    out += d.negative ? '-' : ' ';
+    *at++ = d.negative ? '-' : ' ';
     if (d.exponent >= 0) {
         const int integerDigits = d.exponent + 1;
-        for (int i = 0; i < integerDigits; ++i) out += i < count ? d.digits[i] : '0';
+        for (int i = 0; i < integerDigits; ++i) *at++ = i < count ? d.digits[i] : '0';
         if (count > integerDigits) {
-            out += '.';
-            out.append(d.digits + integerDigits, static_cast<size_t>(count - integerDigits));
+            *at++ = '.';
+            for (int i = integerDigits; i < count; ++i) *at++ = d.digits[i];
         }
     } else {
-        out += '.';
-        out.append(static_cast<size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, static_cast<size_t>(count));
+        *at++ = '.';
+        for (int i = 0; i < -d.exponent - 1; ++i) *at++ = '0';
+        for (int i = 0; i < count; ++i) *at++ = d.digits[i];
     }
+    return at;
 }
 
 // FixedNumber where the double alone settles the rounding: y = |x| x 10^decimals below 10^12 and
 // more than y x 10^-14 away from the middle between two whole numbers. Rounding x to 15
 // significant digits first moves y by at most y x 5 x 10^-15 (the product's own rounding adds
 // far less), so it cannot carry y across that middle. A y exactly in the middle, worked out
-// without rounding, belongs to an x of at most 13 significant digits: it rounds up. False for
+// without rounding, belongs to an x of at most 13 significant digits: it rounds up. nullptr for
 // any other value.
-bool AppendFixedDirect(std::string& out, double x, int decimals) {
-    if (decimals > 6) return false;
+char* WriteFixedDirect(char* at, double x, int decimals) {
+    if (decimals > 6) return nullptr;
     const double scale = kPowersOfTen[decimals];
     const double scaled = std::fabs(x) * scale;
-    if (!(scaled < 1e12)) return false;
+    if (!(scaled < 1e12)) return nullptr;
     const auto whole = static_cast<uint64_t>(scaled);             // the floor: scaled is not negative
     const double fraction = scaled - static_cast<double>(whole);  // exact below 2^52
     uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
     if (std::fabs(fraction - 0.5) <= scaled * 1e-14) {
-        if (fraction != 0.5 || std::fma(std::fabs(x), scale, -scaled) != 0) return false;
+        if (fraction != 0.5 || std::fma(std::fabs(x), scale, -scaled) != 0) return nullptr;
         rounded = whole + 1;
     }
-    const bool minus = std::signbit(x) && rounded != 0;
+    if (std::signbit(x) && rounded != 0) *at++ = '-';
     static constexpr uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const uint64_t unit = kUnits[decimals];
-    char text[40];
-    char* const end = text + sizeof text;
-    char* start = end;
+    at = WriteDigits(at, rounded / unit);
     if (decimals > 0) {
-        start = WriteLastDigitsBefore(start, rounded % unit, decimals);
-        *--start = '.';
+        *at++ = '.';
+        at += decimals;
+        WriteLastDigitsBefore(at, rounded % unit, decimals);
     }
-    start = WriteDigitsBefore(start, rounded / unit);
-    if (minus) *--start = '-';
-    out.append(start, static_cast<size_t>(end - start));
-    return true;
+    return at;
 }
 
 // FixedNumber with two decimals of a value in quarters below 10^12, the form of most tiebreak
-// values: the quarters give the decimals exactly. False for any other value.
-bool AppendFixedQuarters(std::string& out, double x, int decimals) {
+// values: the quarters give the decimals exactly. nullptr for any other value.
+char* WriteFixedQuarters(char* at, double x, int decimals) {
     const double quarters = x * 4;  // exact: a power of two
-    if (decimals != 2 || !(std::fabs(x) < 1e12) || quarters != std::trunc(quarters)) return false;
+    if (decimals != 2 || !IsWholeBelow4e12(quarters)) return nullptr;
     const auto q = static_cast<uint64_t>(std::fabs(quarters));
+    if (std::signbit(x) && q != 0) *at++ = '-';
+    at = WriteDigits(at, q / 4);
     static constexpr char kDecimals[4][4] = {".00", ".25", ".50", ".75"};
-    char text[24];
-    char* const end = text + sizeof text;
-    char* start = end - 3;
-    std::memcpy(start, kDecimals[q % 4], 3);
-    start = WriteDigitsBefore(start, q / 4);
-    if (std::signbit(x) && q != 0) *--start = '-';
-    out.append(start, static_cast<size_t>(end - start));
-    return true;
+    std::memcpy(at, kDecimals[q % 4], 3);
+    return at + 3;
 }
 
 // FixedNumber from the 15 digits of any finite value.
-void AppendFixedDecimal15(std::string& out, double x, int decimals) {
+char* WriteFixedDecimal15(char* at, double x, int decimals) {
     const Decimal15 d = ToDecimal15(x);
 
     // The digits of round(|x| x 10^decimals): the digits down to the last decimal kept, then the
     // first digit left out decides (halves away from zero; the 15 digits are the value itself).
+    // They are made in place after room for a sign and the point.
     const int keep = d.exponent + 1 + decimals;
-    std::string whole;
-    bool roundUp = false;
-    if (keep >= 0) {
-        for (int i = 0; i < keep; ++i) whole += i < 15 ? d.digits[i] : '0';
-        roundUp = keep < 15 && d.digits[keep] >= '5';
-    }
-    if (roundUp) {
-        size_t i = whole.size();
+    char* const whole = at + 2;
+    int length = std::max(keep, 0);
+    for (int i = 0; i < length; ++i) whole[i] = i < 15 ? d.digits[i] : '0';
+    if (keep >= 0 && keep < 15 && d.digits[keep] >= '5') {
+        int i = length;
         while (i > 0 && whole[i - 1] == '9') whole[--i] = '0';
         if (i == 0) {
-            whole.insert(whole.begin(), '1');
+            std::memmove(whole + 1, whole, static_cast<size_t>(length));
+            whole[0] = '1';
+            ++length;
         } else {
             ++whole[i - 1];
         }
     }
-    const size_t firstNonZero = whole.find_first_not_of('0');
-    const bool isZero = firstNonZero == std::string::npos;
-    whole.erase(0, isZero ? whole.size() : firstNonZero);
+    int first = 0;
+    while (first < length && whole[first] == '0') ++first;
+    const bool isZero = first == length;
 
-    const auto places = static_cast<size_t>(decimals);
-    if (whole.size() < places + 1) whole.insert(0, places + 1 - whole.size(), '0');
-    if (d.negative && !isZero) out += '-';
-    out.append(whole, 0, whole.size() - places);
-    if (places > 0) {
-        out += '.';
-        out.append(whole, whole.size() - places, places);
-    }
+    // At least one digit before the point: zeros in front of a shorter number.
+    const int shown = std::max(length - first, decimals + 1);
+    char* const digits = at + (d.negative && !isZero ? 1 : 0);
+    if (digits != at) *at = '-';
+    char* const integer = digits;
+    const int integerDigits = shown - decimals;
+    const int pad = shown - (length - first);
+    // Moving forward never overtakes the source: the digits start at least at the source.
+    char* out = integer;
+    for (int i = 0; i < pad && i < integerDigits; ++i) *out++ = '0';
+    const char* source = whole + first;
+    for (int i = std::min(pad, integerDigits); i < integerDigits; ++i) *out++ = *source++;
+    if (decimals == 0) return out;
+    // The decimals shift right by one for the point: copied backwards.
+    char* const point = out;
+    const int decimalZeros = std::max(pad - integerDigits, 0);
+    const int decimalDigits = decimals - decimalZeros;
+    std::memmove(point + 1 + decimalZeros, source, static_cast<size_t>(decimalDigits));
+    for (int i = 0; i < decimalZeros; ++i) point[1 + i] = '0';
+    *point = '.';
+    return point + 1 + decimals;
 }
 
 }  // namespace
 
+char* WritePlainNumber(char* at, double x) {
+    if (char* end = WritePlainQuarters(at, x)) return end;
+    return WritePlainDecimal15(at, x);
+}
+
+char* WriteTrimmedNumber(char* at, double x) {
+    char* end = WritePlainNumber(at, x);
+    if (*at == ' ') {
+        std::memmove(at, at + 1, static_cast<size_t>(end - at - 1));
+        --end;
+    }
+    return end;
+}
+
+char* WriteScoreText(char* at, double x) {
+    char* end = WritePlainNumber(at, x);
+    if (end - at >= 2 && end[-2] == '.' && end[-1] == '5') {
+        end[-2] = '\xBD';
+        --end;
+        if (end - at >= 2 && end[-2] == ' ') *end++ = ' ';
+    } else {
+        *end++ = ' ';
+    }
+    return end;
+}
+
+char* WriteFixedNumber(char* at, double x, int decimals) {
+    if (decimals < 0 || decimals > kMostWrittenDecimals) RaiseRunTimeError("number of decimals out of range");
+    if (char* end = WriteFixedQuarters(at, x, decimals)) return end;
+    if (char* end = WriteFixedDirect(at, x, decimals)) return end;
+    return WriteFixedDecimal15(at, x, decimals);
+}
+
 void AppendPlainNumber(std::string& out, double x) {
-    if (!AppendPlainQuarters(out, x)) AppendPlainDecimal15(out, x);
+    char text[kNumberRoom];
+    out.append(text, static_cast<size_t>(WritePlainNumber(text, x) - text));
 }
 
 void AppendTrimmedNumber(std::string& out, double x) {
-    const size_t start = out.size();
-    AppendPlainNumber(out, x);
-    if (out[start] == ' ') out.erase(start, 1);
+    char text[kNumberRoom];
+    out.append(text, static_cast<size_t>(WriteTrimmedNumber(text, x) - text));
 }
 
 void AppendScoreText(std::string& out, double x) {
-    const size_t start = out.size();
-    AppendPlainNumber(out, x);
-    const std::string_view text = std::string_view(out).substr(start);
-    if (text.ends_with(".5")) {
-        out.resize(out.size() - 2);
-        out += '\xBD';
-        if (std::string_view(out).substr(start).ends_with(" \xBD")) out += ' ';
-    } else {
-        out += ' ';
-    }
+    char text[kNumberRoom];
+    out.append(text, static_cast<size_t>(WriteScoreText(text, x) - text));
 }
 
 void AppendFixedNumber(std::string& out, double x, int decimals) {
     if (decimals < 0) RaiseRunTimeError("negative number of decimals");
-    if (AppendFixedQuarters(out, x, decimals)) return;
-    if (!AppendFixedDirect(out, x, decimals)) AppendFixedDecimal15(out, x, decimals);
+    if (decimals <= kMostWrittenDecimals) {
+        char text[kNumberRoom];
+        out.append(text, static_cast<size_t>(WriteFixedNumber(text, x, decimals) - text));
+        return;
+    }
+    // More decimals than any report column shows: room of their own.
+    std::string text(kNumberRoom + static_cast<size_t>(decimals), '\0');
+    text.resize(static_cast<size_t>(WriteFixedDecimal15(text.data(), x, decimals) - text.data()));
+    out += text;
 }
 
 void AppendRightAligned(std::string& out, std::string_view s, size_t width) {

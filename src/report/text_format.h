@@ -34,6 +34,17 @@ void AppendPlainNumber(std::string& out, double x);
 void AppendTrimmedNumber(std::string& out, double x);
 void AppendScoreText(std::string& out, double x);
 void AppendFixedNumber(std::string& out, double x, int decimals);
+
+// The same texts written from `at`, returning where they end: for lines put together in a buffer
+// of their own. Each may use up to kNumberRoom bytes from `at` (a double's longest text) and
+// writes at most kMostWrittenDecimals decimals (more are a run-time error).
+constexpr size_t kNumberRoom = 352;
+constexpr int kMostWrittenDecimals = 40;
+char* WritePlainNumber(char* at, double x);
+char* WriteTrimmedNumber(char* at, double x);
+char* WriteScoreText(char* at, double x);
+char* WriteFixedNumber(char* at, double x, int decimals);
+
 // RightAlign(s, width) appended to `out`.
 void AppendRightAligned(std::string& out, std::string_view s, size_t width);
 
