@@ -11,7 +11,7 @@
 # temporary directories and built with the release preset; the generator of NEW_REV is used.
 #
 # Inputs: examples/, tests/fixtures/ and generated tournaments of every notation (several sizes,
-# seeds and forfeit rates). Per file: analyze -o - with several selections, --unplayed-average,
+# seeds and forfeit rates). Per file: analyze -o - with several selections (the report and its JSON figures), --unplayed-average,
 # rounds-to-cut variants, values as text and CSV; then analyze --all-files over a tree of all of
 # them. TRF files (fixtures and generated, python3 needed) go through analyze, values and the FIDE
 # standings in every format, with explanations; the examples through the standings as well.
@@ -125,6 +125,8 @@ analyze_variants=(
   "--rounds-to-cut|x|-t|koya|-t|smerdon"
   "--rounds-to-cut|-1|-t|pepechuy|-t|kalveron2"
   "--rounds-to-cut|150|-t|rincewind1|-t|average-rating-cut-1"
+  "--json|$(IFS='|'; echo "${all22[*]}")"
+  "--format|json|--unplayed-average|--rounds-to-cut|1|-t|kalveron|-t|buchholz|-t|progressive"
 )
 values_variants=(
   "--format|csv"
@@ -212,6 +214,7 @@ all_files_variants=(
   "$(IFS='|'; echo "${all22[*]}")"
   "--unplayed-average|--rounds-to-cut|1|$(IFS='|'; echo "${reversed22[*]}")"
   "-j|1|-t|zermelo|-t|missing-points"
+  "--json|$(IFS='|'; echo "${all22[*]}")"
 )
 for variant in "${all_files_variants[@]}"; do
   IFS='|' read -r -a args <<<"$variant"
