@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace tiebreak {
@@ -70,6 +72,31 @@ struct MissingPointsWorkspace {
     bool levelForm = false;  // whether the last call used the level form
 };
 
+// An allocator whose value-initialisation leaves the element as it is: for scratch arrays that
+// grow with the file and whose every entry is written before it is read, so that growing them
+// neither clears nor touches pages the file never uses.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>& /*other*/) {}
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T>
+using ScratchArray = std::vector<T, UninitialisedAllocator<T>>;
+
 // Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending
 // opponent numbers), so that an iteration visits only games that exist.
 struct ZermeloWorkspace {
@@ -78,15 +105,15 @@ struct ZermeloWorkspace {
     std::vector<double> doubledPoints;  // DoubledPoints[p], 0..MaxPlayers
     std::vector<int32_t> listStart;     // adjacency list of k: entries listStart[k]..listStart[k + 1] - 1
     std::vector<int32_t> listFill;      // scratch cursor per player while the lists are built
-    std::vector<int16_t> neighbour;     // the opponent l of each entry
-    std::vector<double> pairWins;       // PairWins[l, k] + PairWins[k, l] of each entry
-    std::vector<int32_t> mirror;        // the entry of the same pair in l's list
-    std::vector<double> term;           // the summand of each entry in the current iteration
+    ScratchArray<int16_t> neighbour;    // the opponent l of each entry
+    ScratchArray<double> pairWins;      // PairWins[l, k] + PairWins[k, l] of each entry
+    ScratchArray<int32_t> mirror;       // the entry of the same pair in l's list
+    ScratchArray<double> term;          // the summand of each entry in the current iteration
     // The entries while the lists are built, by the player they name: namedStart[l]..
     // namedStart[l + 1] - 1 are those naming l, each with its list's owner and doubled points.
     std::vector<int32_t> namedStart;
-    std::vector<int16_t> namedOwner;
-    std::vector<int8_t> namedPoints;
+    ScratchArray<int16_t> namedOwner;
+    ScratchArray<int8_t> namedPoints;
 };
 
 struct MethodWorkspace {
