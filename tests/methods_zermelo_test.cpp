@@ -311,7 +311,7 @@ TEST(Zermelo, AWorkspaceGrowsForALargerFileAndKeepsTheValuesOfAFreshOne) {
     }
     // Sized for the largest file read, not for the largest file possible.
     EXPECT_EQ(reused.workspace.zermelo.strength.size(), size_t{242});
-    EXPECT_LE(reused.workspace.zermelo.neighbour.size(), size_t{240} * 13 * 2);
+    EXPECT_LE(reused.workspace.zermelo.final.neighbour.size(), size_t{240} * 13 * 2);
 }
 
 TEST(Zermelo, APlayerWithNoTermInHisSumKeepsHisStrengthOfZero) {

@@ -97,23 +97,37 @@ struct UninitialisedAllocator : std::allocator<T> {
 template <typename T>
 using ScratchArray = std::vector<T, UninitialisedAllocator<T>>;
 
-// Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending
-// opponent numbers), so that an iteration visits only games that exist.
-struct ZermeloWorkspace {
-    std::vector<double> strength;       // Strength[p], 0..MaxPlayers
-    std::vector<double> newStrength;    // NewStrength[p], 0..MaxPlayers
-    std::vector<double> doubledPoints;  // DoubledPoints[p], 0..MaxPlayers
-    std::vector<int32_t> listStart;     // adjacency list of k: entries listStart[k]..listStart[k + 1] - 1
-    std::vector<int32_t> listFill;      // scratch cursor per player while the lists are built
+// The adjacency lists of one stage of Zermelo: for every player k the players l with whom k's
+// pair has points, ascending, each entry with the pair's doubled points.
+struct ZermeloPairLists {
+    std::vector<int32_t> start;         // list of k: entries start[k]..start[k + 1] - 1
     ScratchArray<int16_t> neighbour;    // the opponent l of each entry
     ScratchArray<double> pairWins;      // PairWins[l, k] + PairWins[k, l] of each entry
     ScratchArray<int32_t> mirror;       // the entry of the same pair in l's list
-    ScratchArray<double> term;          // the summand of each entry in the current iteration
-    // The entries while the lists are built, by the player they name: namedStart[l]..
-    // namedStart[l + 1] - 1 are those naming l, each with its list's owner and doubled points.
+    std::vector<double> doubledPoints;  // DoubledPoints[p], 0..MaxPlayers
+};
+
+// Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending
+// opponent numbers), so that an iteration visits only games that exist.
+struct ZermeloWorkspace {
+    std::vector<double> strength;     // Strength[p], 0..MaxPlayers
+    std::vector<double> newStrength;  // NewStrength[p], 0..MaxPlayers
+    ZermeloPairLists before;          // the rounds before the cut
+    ZermeloPairLists final;           // every round
+    ScratchArray<double> term;        // the summand of each entry in the current iteration
+    // The lists of the rounds of either stage while they are built, by the player they name:
+    // namedStart[l]..namedStart[l + 1] - 1 are those naming l, each with its list's owner and
+    // doubled points at each stage.
+    std::vector<int32_t> listFill;  // scratch cursor per player while the lists are built
     std::vector<int32_t> namedStart;
     ScratchArray<int16_t> namedOwner;
-    ScratchArray<int8_t> namedPoints;
+    ScratchArray<int8_t> namedBefore;
+    ScratchArray<int8_t> namedFinal;
+    // Both stages' lists merged, before they are taken apart.
+    std::vector<int32_t> bothStart;
+    ScratchArray<int16_t> bothNeighbour;
+    ScratchArray<double> bothBefore;
+    ScratchArray<double> bothFinal;
 };
 
 struct MethodWorkspace {
