@@ -102,7 +102,7 @@ using ScratchArray = std::vector<T, UninitialisedAllocator<T>>;
 struct ZermeloPairLists {
     std::vector<int32_t> start;         // list of k: entries start[k]..start[k + 1] - 1
     ScratchArray<int16_t> neighbour;    // the opponent l of each entry
-    ScratchArray<double> pairWins;      // PairWins[l, k] + PairWins[k, l] of each entry
+    ScratchArray<int16_t> pairWins;     // doubled PairWins[l, k] + PairWins[k, l] of each entry
     ScratchArray<int32_t> mirror;       // the entry of the same pair in l's list
     std::vector<double> doubledPoints;  // DoubledPoints[p], 0..MaxPlayers
 };
@@ -123,11 +123,9 @@ struct ZermeloWorkspace {
     ScratchArray<int16_t> namedOwner;
     ScratchArray<int8_t> namedBefore;
     ScratchArray<int8_t> namedFinal;
-    // Both stages' lists merged, before they are taken apart.
-    std::vector<int32_t> bothStart;
-    ScratchArray<int16_t> bothNeighbour;
-    ScratchArray<double> bothBefore;
-    ScratchArray<double> bothFinal;
+    // While the lists are built in `final` over the rounds of either stage, the points of each
+    // entry before the cut.
+    ScratchArray<int16_t> bothBefore;
 };
 
 struct MethodWorkspace {

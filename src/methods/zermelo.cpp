@@ -30,7 +30,6 @@ void Allocate(ZermeloWorkspace& w, int n, int rounds) {
         }
         w.listFill.resize(players);
         w.namedStart.resize(players);
-        w.bothStart.resize(players);
     }
     if (w.term.size() < entries) {
         for (ZermeloPairLists* lists : {&w.before, &w.final}) {
@@ -42,9 +41,7 @@ void Allocate(ZermeloWorkspace& w, int n, int rounds) {
         w.namedOwner.resize(entries);
         w.namedBefore.resize(entries);
         w.namedFinal.resize(entries);
-        w.bothNeighbour.resize(entries);
         w.bothBefore.resize(entries);
-        w.bothFinal.resize(entries);
     }
 }
 
@@ -78,18 +75,18 @@ void ForEachContribution(const TournamentModel& m, int rounds, Visit visit) {
 void CollectContributions(const TournamentModel& m, ZermeloWorkspace& w, int roundsBefore, int roundsFinal) {
     const int n = m.PlayerCount;
     const int rounds = std::max(roundsBefore, roundsFinal);
-    std::fill_n(w.bothStart.begin(), n + 2, 0);
+    std::fill_n(w.final.start.begin(), n + 2, 0);
     std::fill_n(w.namedStart.begin(), n + 2, 0);
     std::fill_n(w.before.doubledPoints.begin(), n + 1, 0.0);
     std::fill_n(w.final.doubledPoints.begin(), n + 1, 0.0);
     ForEachContribution(m, rounds, [&w](int p, int a, int, int) {
-        ++w.bothStart[Index(a + 1)];
-        ++w.bothStart[Index(p + 1)];
+        ++w.final.start[Index(a + 1)];
+        ++w.final.start[Index(p + 1)];
         ++w.namedStart[Index(a + 1)];
         ++w.namedStart[Index(p + 1)];
     });
     for (int k = 1; k <= n + 1; ++k) {
-        w.bothStart[Index(k)] += w.bothStart[Index(k - 1)];
+        w.final.start[Index(k)] += w.final.start[Index(k - 1)];
         w.namedStart[Index(k)] += w.namedStart[Index(k - 1)];
     }
     for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.namedStart[Index(k)];
@@ -107,41 +104,44 @@ void CollectContributions(const TournamentModel& m, ZermeloWorkspace& w, int rou
         place(a, p);
         place(p, a);
     });
-    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.bothStart[Index(k)];
+    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.final.start[Index(k)];
     for (int l = 1; l <= n; ++l) {
         for (int e = w.namedStart[Index(l)]; e < w.namedStart[Index(l + 1)]; ++e) {
             const int k = w.namedOwner[Index(e)];
             const auto entry = Index(w.listFill[Index(k)]++);
-            w.bothNeighbour[entry] = static_cast<int16_t>(l);
+            w.final.neighbour[entry] = static_cast<int16_t>(l);
             w.bothBefore[entry] = w.namedBefore[Index(e)];
-            w.bothFinal[entry] = w.namedFinal[Index(e)];
+            w.final.pairWins[entry] = w.namedFinal[Index(e)];
         }
     }
 }
 
 // Merges the contributions of one pair, which stand next to each other in the ascending list,
-// into one entry whose weight at each stage is PairWins[l, k] + PairWins[k, l] (small whole
-// numbers: exact in any order).
+// into one entry whose weight at each stage is PairWins[l, k] + PairWins[k, l] in doubled points:
+// a pair meets at most once a round, which keeps the sum far within 16 bits, and whole numbers
+// give the same doubles in any order.
 void MergeLists(int n, ZermeloWorkspace& w) {
     int kept = 0;
     for (int k = 1; k <= n; ++k) {
-        const int first = w.bothStart[Index(k)];
-        const int last = w.bothStart[Index(k + 1)];
-        w.bothStart[Index(k)] = kept;
+        const int first = w.final.start[Index(k)];
+        const int last = w.final.start[Index(k + 1)];
+        w.final.start[Index(k)] = kept;
         for (int e = first; e < last; ++e) {
-            if (kept > w.bothStart[Index(k)] &&
-                w.bothNeighbour[Index(kept - 1)] == w.bothNeighbour[Index(e)]) {
-                w.bothBefore[Index(kept - 1)] += w.bothBefore[Index(e)];
-                w.bothFinal[Index(kept - 1)] += w.bothFinal[Index(e)];
+            if (kept > w.final.start[Index(k)] &&
+                w.final.neighbour[Index(kept - 1)] == w.final.neighbour[Index(e)]) {
+                w.bothBefore[Index(kept - 1)] =
+                    static_cast<int16_t>(w.bothBefore[Index(kept - 1)] + w.bothBefore[Index(e)]);
+                w.final.pairWins[Index(kept - 1)] =
+                    static_cast<int16_t>(w.final.pairWins[Index(kept - 1)] + w.final.pairWins[Index(e)]);
             } else {
-                w.bothNeighbour[Index(kept)] = w.bothNeighbour[Index(e)];
+                w.final.neighbour[Index(kept)] = w.final.neighbour[Index(e)];
                 w.bothBefore[Index(kept)] = w.bothBefore[Index(e)];
-                w.bothFinal[Index(kept)] = w.bothFinal[Index(e)];
+                w.final.pairWins[Index(kept)] = w.final.pairWins[Index(e)];
                 ++kept;
             }
         }
     }
-    w.bothStart[Index(n + 1)] = kept;
+    w.final.start[Index(n + 1)] = kept;
 }
 
 // Links the entry of the pair (k, l) in k's list with the one in l's list: taking k in ascending
@@ -159,22 +159,41 @@ void LinkMirrorEntries(int n, std::vector<int32_t>& fill, ZermeloPairLists& list
     }
 }
 
-// The lists of one stage from the merged ones: the pairs with points at that stage. The pairs
-// left out would add 0.0 to a sum of non-negative terms, which changes no bit of it.
-void TakeStage(int n, ZermeloWorkspace& w, const ScratchArray<double>& weights, ZermeloPairLists& lists) {
+// The before stage's lists from the merged ones: the pairs with points before the cut. The
+// pairs left out would add 0.0 to a sum of non-negative terms, which changes no bit of it.
+void TakeBeforeStage(int n, ZermeloWorkspace& w) {
+    const ZermeloPairLists& from = w.final;
+    ZermeloPairLists& lists = w.before;
     int kept = 0;
     lists.start[0] = 0;
     for (int k = 1; k <= n; ++k) {
         lists.start[Index(k)] = kept;
-        for (int e = w.bothStart[Index(k)]; e < w.bothStart[Index(k + 1)]; ++e) {
-            if (!(weights[Index(e)] > 0)) continue;
-            lists.neighbour[Index(kept)] = w.bothNeighbour[Index(e)];
-            lists.pairWins[Index(kept)] = weights[Index(e)];
+        for (int e = from.start[Index(k)]; e < from.start[Index(k + 1)]; ++e) {
+            if (w.bothBefore[Index(e)] <= 0) continue;
+            lists.neighbour[Index(kept)] = from.neighbour[Index(e)];
+            lists.pairWins[Index(kept)] = w.bothBefore[Index(e)];
             ++kept;
         }
     }
     lists.start[Index(n + 1)] = kept;
-    LinkMirrorEntries(n, w.listFill, lists);
+}
+
+// The final stage keeps the merged lists but for the pairs without points in any round (only
+// where the before stage has rounds the final one lacks).
+void KeepFinalStage(int n, ZermeloPairLists& lists) {
+    int kept = 0;
+    for (int k = 1; k <= n; ++k) {
+        const int first = lists.start[Index(k)];
+        const int last = lists.start[Index(k + 1)];
+        lists.start[Index(k)] = kept;
+        for (int e = first; e < last; ++e) {
+            if (lists.pairWins[Index(e)] <= 0) continue;
+            lists.neighbour[Index(kept)] = lists.neighbour[Index(e)];
+            lists.pairWins[Index(kept)] = lists.pairWins[Index(e)];
+            ++kept;
+        }
+    }
+    lists.start[Index(n + 1)] = kept;
 }
 
 // Builds, for every player k and each stage, the ascending list of the players l with
@@ -182,8 +201,10 @@ void TakeStage(int n, ZermeloWorkspace& w, const ScratchArray<double>& weights, 
 void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int roundsBefore, int roundsFinal) {
     CollectContributions(m, w, roundsBefore, roundsFinal);
     MergeLists(m.PlayerCount, w);
-    TakeStage(m.PlayerCount, w, w.bothBefore, w.before);
-    TakeStage(m.PlayerCount, w, w.bothFinal, w.final);
+    TakeBeforeStage(m.PlayerCount, w);
+    KeepFinalStage(m.PlayerCount, w.final);
+    LinkMirrorEntries(m.PlayerCount, w.listFill, w.before);
+    LinkMirrorEntries(m.PlayerCount, w.listFill, w.final);
 }
 
 // One iteration: NewStrength from the old strengths. The summand of a pair is the same seen
@@ -196,7 +217,7 @@ void IterateStrengths(int n, ZermeloWorkspace& w, const ZermeloPairLists& lists)
             const int l = lists.neighbour[Index(e)];
             if (l <= k) continue;
             const double both = strength[k] + strength[l];
-            const double term = both > 0 ? lists.pairWins[Index(e)] / both : 0.0;
+            const double term = both > 0 ? static_cast<double>(lists.pairWins[Index(e)]) / both : 0.0;
             w.term[Index(e)] = term;
             w.term[Index(lists.mirror[Index(e)])] = term;
         }
