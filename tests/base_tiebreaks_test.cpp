@@ -166,15 +166,28 @@ LiteralWinOrder LiteralWinbonus(const TournamentModel& m, int s, int p, int roun
 }
 
 // Compares the model's Winbonus values of both stages, the before stage's of one player and the
-// sorted result texts with the literal order; returns the number of players compared.
-int CompareWinOrders(const TournamentModel& m, const std::string& what) {
+// sorted result texts with the literal order, then the before stage's values that the selected
+// tiebreak's procedure writes anew; returns the number of players compared.
+int CompareWinOrders(TournamentModel& m, const std::string& what) {
+    std::vector<double> literalBefore(static_cast<size_t>(m.PlayerCount) + 1);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const LiteralWinOrder after = LiteralWinbonus(m, StageAfter, p, m.RoundCount);
         EXPECT_EQ(m.SortedResultText[static_cast<size_t>(p)], after.text) << what << ", player " << p;
         EXPECT_EQ(m.TieValue(StageAfter, Winbonus, p), after.winSum / 100.0) << what << ", player " << p;
-        const LiteralWinOrder before = LiteralWinbonus(m, StageBefore, p, BeforeStageRounds(m));
-        EXPECT_EQ(WinbonusBefore(m, p), before.winSum / 100.0) << what << ", player " << p;
-        EXPECT_EQ(m.TieValue(StageBefore, Winbonus, p), before.winSum / 100.0) << what << ", player " << p;
+        const double before = LiteralWinbonus(m, StageBefore, p, BeforeStageRounds(m)).winSum / 100.0;
+        literalBefore[static_cast<size_t>(p)] = before;
+        EXPECT_EQ(WinbonusBefore(m, p), before) << what << ", player " << p;
+        EXPECT_EQ(m.TieValue(StageBefore, Winbonus, p), before) << what << ", player " << p;
+    }
+    const double kalveron = m.PlayerCount >= 1 ? m.TieValue(StageBefore, Kalveron, 1) : 0;
+    for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(StageBefore, Winbonus, p) = -1;
+    CalcWinbonusBeforeOnly(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        EXPECT_EQ(m.TieValue(StageBefore, Winbonus, p), literalBefore[static_cast<size_t>(p)])
+            << what << ", selected procedure, player " << p;
+    }
+    if (m.PlayerCount >= 1) {
+        EXPECT_EQ(m.TieValue(StageBefore, Kalveron, 1), kalveron) << what;
     }
     return m.PlayerCount;
 }

@@ -202,6 +202,12 @@ TEST(ZermeloFast, GivesTheLiteralResultsOnRandomTournaments) {
             ASSERT_EQ(analysis->status, ReadStatus::Read) << n << " players, seed " << seed;
             CompareWithLiteral(analysis->m(), workspace, outcomes, "swiss of " + std::to_string(n));
             ++compared;
+            // Lines that disagree on a game: a draw in one line against any result in the other
+            // gives pairs of one (doubled) point or three.
+            TournamentModel& m = analysis->m();
+            for (int p = 1; p <= m.PlayerCount; p += 3) m.GameResult(1 + p % m.RoundCount, p) = ResultDraw;
+            CompareWithLiteral(m, workspace, outcomes, "disagreeing swiss of " + std::to_string(n));
+            ++compared;
         }
     }
     for (const char* name :
@@ -211,7 +217,7 @@ TEST(ZermeloFast, GivesTheLiteralResultsOnRandomTournaments) {
         CompareWithLiteral(analysis->m(), workspace, outcomes, name);
         ++compared;
     }
-    EXPECT_EQ(compared, 51);
+    EXPECT_EQ(compared, 66);
     // Every way a stage can end was met.
     EXPECT_GT(outcomes[Outcome::Converged], 10);
     EXPECT_GT(outcomes[Outcome::ChangeGrew], 5);
@@ -311,7 +317,7 @@ TEST(Zermelo, AWorkspaceGrowsForALargerFileAndKeepsTheValuesOfAFreshOne) {
     }
     // Sized for the largest file read, not for the largest file possible.
     EXPECT_EQ(reused.workspace.zermelo.strength.size(), size_t{242});
-    EXPECT_LE(reused.workspace.zermelo.neighbour.size(), size_t{240} * 13 * 2);
+    EXPECT_LE(reused.workspace.zermelo.final.neighbour.size(), size_t{240} * 13 * 2);
 }
 
 TEST(Zermelo, APlayerWithNoTermInHisSumKeepsHisStrengthOfZero) {

@@ -302,28 +302,111 @@ bool OrderByScore(const double* score, int n, int16_t* byScore) {
     return true;
 }
 
-// The insertion when scores alone do not order the list (Kalveron first, or a score that is no
-// number): every new player compared with the listed ones from the top.
-void InsertAll(TournamentModel& m, EqualScoreComparison& equal, bool kalveronFirst, int s, int16_t* order) {
-    const int n = m.PlayerCount;
-    const double* score = &m.Score(s, 0);
-    const double* kalveron = &m.TieValue(s, TiebreakId::Kalveron, 0);
-    const double* buchholz = &m.TieValue(s, TiebreakId::Buchholz, 0);
-    for (int p = 1; p <= n; ++p) {
-        const double sp = score[p];
-        int k = 0;
-        for (; k < p - 1; ++k) {
-            const int e = order[k];
-            if (score[e] == sp) {
-                if (equal.Beats<true>(p, e)) break;
-            } else if (score[e] < sp ||
-                       (kalveronFirst && kalveron[p] == kalveron[e] && buchholz[e] < buchholz[p])) {
-                break;
+constexpr int CombinedBlockSize = 16;
+
+// A run of the combined list with bounds of its players' values. A block whose lowest score is
+// above the new player's holds nobody of his score or below, and, when Kalveron comes first, one
+// whose range of Kalveron values misses his holds nobody of his Kalveron value: such a block holds
+// neither his place nor anybody he is compared with one tiebreak after another, and is passed
+// whole. The bounds only take values that compare, so a value that compares with nothing never
+// widens them.
+struct CombinedBlock {
+    std::array<int16_t, 2 * CombinedBlockSize> players;
+    int count = 0;
+    double minScore = std::numeric_limits<double>::infinity();
+    double minKalveron = std::numeric_limits<double>::infinity();
+    double maxKalveron = -std::numeric_limits<double>::infinity();
+
+    void Widen(double score, double kalveron) {
+        if (score < minScore) minScore = score;
+        if (kalveron < minKalveron) minKalveron = kalveron;
+        if (kalveron > maxKalveron) maxKalveron = kalveron;
+    }
+};
+
+class CombinedList {
+  public:
+    CombinedList(TournamentModel& m, EqualScoreComparison& equal, bool kalveronFirst, int s)
+        : equal_(equal),
+          kalveronFirst_(kalveronFirst),
+          score_(&m.Score(s, 0)),
+          kalveron_(&m.TieValue(s, TiebreakId::Kalveron, 0)),
+          buchholz_(&m.TieValue(s, TiebreakId::Buchholz, 0)) {
+        blocks_.reserve(static_cast<size_t>(m.PlayerCount / CombinedBlockSize + 2));
+    }
+
+    // Puts p in front of the first listed player it beats, or at the end.
+    void Insert(int p) {
+        const double sp = score_[p];
+        const double kp = kalveron_[p];
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            const CombinedBlock& block = blocks_[b];
+            if (block.minScore > sp &&
+                !(kalveronFirst_ && block.minKalveron <= kp && kp <= block.maxKalveron))
+                continue;
+            for (int k = 0; k < block.count; ++k) {
+                const int e = block.players[static_cast<size_t>(k)];
+                const bool beats = score_[e] == sp
+                                       ? equal_.Beats<true>(p, e)
+                                       : score_[e] < sp || (kalveronFirst_ && kp == kalveron_[e] &&
+                                                            buchholz_[e] < buchholz_[p]);
+                if (beats) {
+                    InsertInto(b, k, p);
+                    return;
+                }
             }
         }
-        for (int j = p - 1; j > k; --j) order[j] = order[j - 1];
-        order[k] = static_cast<int16_t>(p);
+        if (blocks_.empty() || blocks_.back().count >= CombinedBlockSize) blocks_.emplace_back();
+        InsertInto(blocks_.size() - 1, blocks_.back().count, p);
     }
+
+    // The list from the top into order[0..].
+    void CopyTo(int16_t* order) const {
+        for (const CombinedBlock& block : blocks_) {
+            order = std::copy_n(block.players.begin(), block.count, order);
+        }
+    }
+
+  private:
+    void InsertInto(size_t b, int k, int p) {
+        CombinedBlock& block = blocks_[b];
+        const auto at = block.players.begin() + k;
+        std::copy_backward(at, block.players.begin() + block.count, block.players.begin() + block.count + 1);
+        *at = static_cast<int16_t>(p);
+        ++block.count;
+        block.Widen(score_[p], kalveron_[p]);
+        if (block.count == 2 * CombinedBlockSize) Split(b);
+    }
+
+    void Split(size_t b) {
+        CombinedBlock front;
+        CombinedBlock back;
+        const CombinedBlock& full = blocks_[b];
+        for (int k = 0; k < full.count; ++k) {
+            CombinedBlock& half = k < CombinedBlockSize ? front : back;
+            const int16_t p = full.players[static_cast<size_t>(k)];
+            half.players[static_cast<size_t>(half.count++)] = p;
+            half.Widen(score_[p], kalveron_[p]);
+        }
+        blocks_[b] = front;
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b + 1), back);
+    }
+
+    EqualScoreComparison& equal_;
+    bool kalveronFirst_;
+    const double* score_;
+    const double* kalveron_;
+    const double* buchholz_;
+    std::vector<CombinedBlock> blocks_;
+};
+
+// The insertion when scores alone do not order the list (Kalveron first, or a score that is no
+// number): every new player compared with the listed ones from the top, in blocks that are
+// passed whole when they hold no candidate.
+void InsertAll(TournamentModel& m, EqualScoreComparison& equal, bool kalveronFirst, int s, int16_t* order) {
+    CombinedList list(m, equal, kalveronFirst, s);
+    for (int p = 1; p <= m.PlayerCount; ++p) list.Insert(p);
+    list.CopyTo(order);
 }
 
 // The insertion when the list stays in order of score: each score's players form their list

@@ -144,8 +144,7 @@ void CalcSmerdon(TournamentModel& m) {
 }
 
 void CalcWinbonus(TournamentModel& m) {
-    for (int p = 1; p <= m.PlayerCount; ++p)
-        m.TieValue(StageBefore, TiebreakId::Winbonus, p) = WinbonusBefore(m, p);
+    CalcWinbonusBeforeOnly(m);
 }
 
 }  // namespace tiebreak

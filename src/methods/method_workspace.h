@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace tiebreak {
@@ -70,23 +72,60 @@ struct MissingPointsWorkspace {
     bool levelForm = false;  // whether the last call used the level form
 };
 
+// An allocator whose value-initialisation leaves the element as it is: for scratch arrays that
+// grow with the file and whose every entry is written before it is read, so that growing them
+// neither clears nor touches pages the file never uses.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>& /*other*/) {}
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T>
+using ScratchArray = std::vector<T, UninitialisedAllocator<T>>;
+
+// The adjacency lists of one stage of Zermelo: for every player k the players l with whom k's
+// pair has points, ascending, each entry with the pair's doubled points.
+struct ZermeloPairLists {
+    std::vector<int32_t> start;         // list of k: entries start[k]..start[k + 1] - 1
+    ScratchArray<int16_t> neighbour;    // the opponent l of each entry
+    ScratchArray<int16_t> pairWins;     // doubled PairWins[l, k] + PairWins[k, l] of each entry
+    ScratchArray<int32_t> mirror;       // the entry of the same pair in l's list
+    std::vector<double> doubledPoints;  // DoubledPoints[p], 0..MaxPlayers
+};
+
 // Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending
 // opponent numbers), so that an iteration visits only games that exist.
 struct ZermeloWorkspace {
-    std::vector<double> strength;       // Strength[p], 0..MaxPlayers
-    std::vector<double> newStrength;    // NewStrength[p], 0..MaxPlayers
-    std::vector<double> doubledPoints;  // DoubledPoints[p], 0..MaxPlayers
-    std::vector<int32_t> listStart;     // adjacency list of k: entries listStart[k]..listStart[k + 1] - 1
-    std::vector<int32_t> listFill;      // scratch cursor per player while the lists are built
-    std::vector<int16_t> neighbour;     // the opponent l of each entry
-    std::vector<double> pairWins;       // PairWins[l, k] + PairWins[k, l] of each entry
-    std::vector<int32_t> mirror;        // the entry of the same pair in l's list
-    std::vector<double> term;           // the summand of each entry in the current iteration
-    // The entries while the lists are built, by the player they name: namedStart[l]..
-    // namedStart[l + 1] - 1 are those naming l, each with its list's owner and doubled points.
+    std::vector<double> strength;     // Strength[p], 0..MaxPlayers
+    std::vector<double> newStrength;  // NewStrength[p], 0..MaxPlayers
+    ZermeloPairLists before;          // the rounds before the cut
+    ZermeloPairLists final;           // every round
+    ScratchArray<double> term;        // the summand of each entry in the current iteration
+    // The lists of the rounds of either stage while they are built, by the player they name:
+    // namedStart[l]..namedStart[l + 1] - 1 are those naming l, each with its list's owner and
+    // doubled points at each stage.
+    std::vector<int32_t> listFill;  // scratch cursor per player while the lists are built
     std::vector<int32_t> namedStart;
-    std::vector<int16_t> namedOwner;
-    std::vector<int8_t> namedPoints;
+    ScratchArray<int16_t> namedOwner;
+    ScratchArray<int8_t> namedBefore;
+    ScratchArray<int8_t> namedFinal;
+    // While the lists are built in `final` over the rounds of either stage, the points of each
+    // entry before the cut.
+    ScratchArray<int16_t> bothBefore;
 };
 
 struct MethodWorkspace {

@@ -24,18 +24,24 @@ void Allocate(ZermeloWorkspace& w, int n, int rounds) {
     if (w.strength.size() < players) {
         w.strength.resize(players);
         w.newStrength.resize(players);
-        w.doubledPoints.resize(players);
-        w.listStart.resize(players);
+        for (ZermeloPairLists* lists : {&w.before, &w.final}) {
+            lists->start.resize(players);
+            lists->doubledPoints.resize(players);
+        }
         w.listFill.resize(players);
         w.namedStart.resize(players);
     }
-    if (w.neighbour.size() < entries) {
-        w.neighbour.resize(entries);
-        w.pairWins.resize(entries);
-        w.mirror.resize(entries);
+    if (w.term.size() < entries) {
+        for (ZermeloPairLists* lists : {&w.before, &w.final}) {
+            lists->neighbour.resize(entries);
+            lists->pairWins.resize(entries);
+            lists->mirror.resize(entries);
+        }
         w.term.resize(entries);
         w.namedOwner.resize(entries);
-        w.namedPoints.resize(entries);
+        w.namedBefore.resize(entries);
+        w.namedFinal.resize(entries);
+        w.bothBefore.resize(entries);
     }
 }
 
@@ -44,8 +50,8 @@ int DoubledPoints(int16_t result) {
     return result == ResultWin ? 2 : result == ResultDraw ? 1 : 0;
 }
 
-// Visits every contribution of rounds 1..rounds: p's line names opponent a and gives p `points`
-// (doubled) against him. Unplayed rounds, rounds without an entry and losses give none.
+// Visits every contribution of rounds 1..rounds: p's line names opponent a in round r and gives
+// p `points` (doubled) against him. Unplayed rounds, rounds without an entry and losses give none.
 template <typename Visit>
 void ForEachContribution(const TournamentModel& m, int rounds, Visit visit) {
     const int n = m.PlayerCount;
@@ -56,122 +62,175 @@ void ForEachContribution(const TournamentModel& m, int rounds, Visit visit) {
             const int a = opponents[r];
             const int points = DoubledPoints(results[r]);
             if (a <= 0 || a == p || a > n || points == 0) continue;
-            visit(p, a, points);
+            visit(p, a, points, r);
         }
     }
 }
 
-// Every contribution stands in the lists of both players of its pair. The entries are first
-// sorted by the other player (whom the list names) and then placed into the lists in that order,
-// so that each list comes out ascending; the contributions of one pair are then merged into one
-// entry, whose weight is PairWins[l, k] + PairWins[k, l] (small whole numbers: exact in any
-// order). DoubledPoints is summed on the way.
-void CollectContributions(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
+// The lists of both stages are built at once over the rounds of either: every contribution
+// stands in the lists of both players of its pair with its points at each stage (none at a stage
+// whose rounds it lies beyond). The entries are first sorted by the other player (whom the list
+// names) and then placed into the lists in that order, so that each list comes out ascending.
+// DoubledPoints of each stage is summed on the way.
+void CollectContributions(const TournamentModel& m, ZermeloWorkspace& w, int roundsBefore, int roundsFinal) {
     const int n = m.PlayerCount;
-    std::fill_n(w.listStart.begin(), n + 2, 0);
+    const int rounds = std::max(roundsBefore, roundsFinal);
+    std::fill_n(w.final.start.begin(), n + 2, 0);
     std::fill_n(w.namedStart.begin(), n + 2, 0);
-    std::fill_n(w.doubledPoints.begin(), n + 1, 0.0);
-    ForEachContribution(m, rounds, [&w](int p, int a, int) {
-        ++w.listStart[Index(a + 1)];
-        ++w.listStart[Index(p + 1)];
+    std::fill_n(w.before.doubledPoints.begin(), n + 1, 0.0);
+    std::fill_n(w.final.doubledPoints.begin(), n + 1, 0.0);
+    ForEachContribution(m, rounds, [&w](int p, int a, int, int) {
+        ++w.final.start[Index(a + 1)];
+        ++w.final.start[Index(p + 1)];
         ++w.namedStart[Index(a + 1)];
         ++w.namedStart[Index(p + 1)];
     });
     for (int k = 1; k <= n + 1; ++k) {
-        w.listStart[Index(k)] += w.listStart[Index(k - 1)];
+        w.final.start[Index(k)] += w.final.start[Index(k - 1)];
         w.namedStart[Index(k)] += w.namedStart[Index(k - 1)];
     }
     for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.namedStart[Index(k)];
-    ForEachContribution(m, rounds, [&w](int p, int a, int points) {
-        w.doubledPoints[Index(p)] += points;
-        const auto place = [&w, points](int owner, int named) {
+    ForEachContribution(m, rounds, [&w, roundsBefore, roundsFinal](int p, int a, int points, int r) {
+        const int before = r <= roundsBefore ? points : 0;
+        const int final = r <= roundsFinal ? points : 0;
+        w.before.doubledPoints[Index(p)] += before;
+        w.final.doubledPoints[Index(p)] += final;
+        const auto place = [&w, before, final](int owner, int named) {
             const auto entry = Index(w.listFill[Index(named)]++);
             w.namedOwner[entry] = static_cast<int16_t>(owner);
-            w.namedPoints[entry] = static_cast<int8_t>(points);
+            w.namedBefore[entry] = static_cast<int8_t>(before);
+            w.namedFinal[entry] = static_cast<int8_t>(final);
         };
         place(a, p);
         place(p, a);
     });
-    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.listStart[Index(k)];
+    for (int k = 0; k <= n; ++k) w.listFill[Index(k)] = w.final.start[Index(k)];
     for (int l = 1; l <= n; ++l) {
         for (int e = w.namedStart[Index(l)]; e < w.namedStart[Index(l + 1)]; ++e) {
             const int k = w.namedOwner[Index(e)];
             const auto entry = Index(w.listFill[Index(k)]++);
-            w.neighbour[entry] = static_cast<int16_t>(l);
-            w.pairWins[entry] = w.namedPoints[Index(e)];
+            w.final.neighbour[entry] = static_cast<int16_t>(l);
+            w.bothBefore[entry] = w.namedBefore[Index(e)];
+            w.final.pairWins[entry] = w.namedFinal[Index(e)];
         }
     }
 }
 
-// Merges the contributions of one pair, which stand next to each other in the ascending list.
+// Merges the contributions of one pair, which stand next to each other in the ascending list,
+// into one entry whose weight at each stage is PairWins[l, k] + PairWins[k, l] in doubled points:
+// a pair meets at most once a round, which keeps the sum far within 16 bits, and whole numbers
+// give the same doubles in any order.
 void MergeLists(int n, ZermeloWorkspace& w) {
     int kept = 0;
     for (int k = 1; k <= n; ++k) {
-        const int first = w.listStart[Index(k)];
-        const int last = w.listStart[Index(k + 1)];
-        w.listStart[Index(k)] = kept;
+        const int first = w.final.start[Index(k)];
+        const int last = w.final.start[Index(k + 1)];
+        w.final.start[Index(k)] = kept;
         for (int e = first; e < last; ++e) {
-            if (kept > w.listStart[Index(k)] && w.neighbour[Index(kept - 1)] == w.neighbour[Index(e)]) {
-                w.pairWins[Index(kept - 1)] += w.pairWins[Index(e)];
+            if (kept > w.final.start[Index(k)] &&
+                w.final.neighbour[Index(kept - 1)] == w.final.neighbour[Index(e)]) {
+                w.bothBefore[Index(kept - 1)] =
+                    static_cast<int16_t>(w.bothBefore[Index(kept - 1)] + w.bothBefore[Index(e)]);
+                w.final.pairWins[Index(kept - 1)] =
+                    static_cast<int16_t>(w.final.pairWins[Index(kept - 1)] + w.final.pairWins[Index(e)]);
             } else {
-                w.neighbour[Index(kept)] = w.neighbour[Index(e)];
-                w.pairWins[Index(kept)] = w.pairWins[Index(e)];
+                w.final.neighbour[Index(kept)] = w.final.neighbour[Index(e)];
+                w.bothBefore[Index(kept)] = w.bothBefore[Index(e)];
+                w.final.pairWins[Index(kept)] = w.final.pairWins[Index(e)];
                 ++kept;
             }
         }
     }
-    w.listStart[Index(n + 1)] = kept;
+    w.final.start[Index(n + 1)] = kept;
 }
 
 // Links the entry of the pair (k, l) in k's list with the one in l's list: taking k in ascending
 // order meets l's smaller opponents in the order of l's list.
-void LinkMirrorEntries(int n, ZermeloWorkspace& w) {
-    for (int k = 1; k <= n; ++k) w.listFill[Index(k)] = w.listStart[Index(k)];
+void LinkMirrorEntries(int n, std::vector<int32_t>& fill, ZermeloPairLists& lists) {
+    for (int k = 1; k <= n; ++k) fill[Index(k)] = lists.start[Index(k)];
     for (int k = 1; k <= n; ++k) {
-        for (int e = w.listStart[Index(k)]; e < w.listStart[Index(k + 1)]; ++e) {
-            const int l = w.neighbour[Index(e)];
+        for (int e = lists.start[Index(k)]; e < lists.start[Index(k + 1)]; ++e) {
+            const int l = lists.neighbour[Index(e)];
             if (l <= k) continue;
-            const int mirror = w.listFill[Index(l)]++;
-            w.mirror[Index(e)] = mirror;
-            w.mirror[Index(mirror)] = e;
+            const int mirror = fill[Index(l)]++;
+            lists.mirror[Index(e)] = mirror;
+            lists.mirror[Index(mirror)] = e;
         }
     }
 }
 
-// Builds, for every player k, the ascending list of the players l with PairWins[l, k] +
-// PairWins[k, l] > 0 within the rounds 1..rounds, and DoubledPoints[k]. The pairs left out
-// would add 0.0 to a sum of non-negative terms, which changes no bit of it.
-void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int rounds) {
-    CollectContributions(m, w, rounds);
+// The before stage's lists from the merged ones: the pairs with points before the cut. The
+// pairs left out would add 0.0 to a sum of non-negative terms, which changes no bit of it.
+void TakeBeforeStage(int n, ZermeloWorkspace& w) {
+    const ZermeloPairLists& from = w.final;
+    ZermeloPairLists& lists = w.before;
+    int kept = 0;
+    lists.start[0] = 0;
+    for (int k = 1; k <= n; ++k) {
+        lists.start[Index(k)] = kept;
+        for (int e = from.start[Index(k)]; e < from.start[Index(k + 1)]; ++e) {
+            if (w.bothBefore[Index(e)] <= 0) continue;
+            lists.neighbour[Index(kept)] = from.neighbour[Index(e)];
+            lists.pairWins[Index(kept)] = w.bothBefore[Index(e)];
+            ++kept;
+        }
+    }
+    lists.start[Index(n + 1)] = kept;
+}
+
+// The final stage keeps the merged lists but for the pairs without points in any round (only
+// where the before stage has rounds the final one lacks).
+void KeepFinalStage(int n, ZermeloPairLists& lists) {
+    int kept = 0;
+    for (int k = 1; k <= n; ++k) {
+        const int first = lists.start[Index(k)];
+        const int last = lists.start[Index(k + 1)];
+        lists.start[Index(k)] = kept;
+        for (int e = first; e < last; ++e) {
+            if (lists.pairWins[Index(e)] <= 0) continue;
+            lists.neighbour[Index(kept)] = lists.neighbour[Index(e)];
+            lists.pairWins[Index(kept)] = lists.pairWins[Index(e)];
+            ++kept;
+        }
+    }
+    lists.start[Index(n + 1)] = kept;
+}
+
+// Builds, for every player k and each stage, the ascending list of the players l with
+// PairWins[l, k] + PairWins[k, l] > 0 within the stage's rounds, and DoubledPoints[k].
+void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int roundsBefore, int roundsFinal) {
+    CollectContributions(m, w, roundsBefore, roundsFinal);
     MergeLists(m.PlayerCount, w);
-    LinkMirrorEntries(m.PlayerCount, w);
+    TakeBeforeStage(m.PlayerCount, w);
+    KeepFinalStage(m.PlayerCount, w.final);
+    LinkMirrorEntries(m.PlayerCount, w.listFill, w.before);
+    LinkMirrorEntries(m.PlayerCount, w.listFill, w.final);
 }
 
 // One iteration: NewStrength from the old strengths. The summand of a pair is the same seen
 // from either side (the sum of two strengths and of two win counts do not depend on the order),
 // so it is divided out once.
-void IterateStrengths(int n, ZermeloWorkspace& w) {
+void IterateStrengths(int n, ZermeloWorkspace& w, const ZermeloPairLists& lists) {
     const double* strength = w.strength.data();
     for (int k = 1; k <= n; ++k) {
-        for (int e = w.listStart[Index(k)]; e < w.listStart[Index(k + 1)]; ++e) {
-            const int l = w.neighbour[Index(e)];
+        for (int e = lists.start[Index(k)]; e < lists.start[Index(k + 1)]; ++e) {
+            const int l = lists.neighbour[Index(e)];
             if (l <= k) continue;
             const double both = strength[k] + strength[l];
-            const double term = both > 0 ? w.pairWins[Index(e)] / both : 0.0;
+            const double term = both > 0 ? static_cast<double>(lists.pairWins[Index(e)]) / both : 0.0;
             w.term[Index(e)] = term;
-            w.term[Index(w.mirror[Index(e)])] = term;
+            w.term[Index(lists.mirror[Index(e)])] = term;
         }
     }
     for (int k = 1; k <= n; ++k) {
         double sum = 0;
-        for (int e = w.listStart[Index(k)]; e < w.listStart[Index(k + 1)]; ++e) sum += w.term[Index(e)];
-        if (sum > 0) w.newStrength[Index(k)] = w.doubledPoints[Index(k)] / sum;
+        for (int e = lists.start[Index(k)]; e < lists.start[Index(k + 1)]; ++e) sum += w.term[Index(e)];
+        if (sum > 0) w.newStrength[Index(k)] = lists.doubledPoints[Index(k)] / sum;
     }
 }
 
-void CalcZermeloStage(TournamentModel& m, ZermeloWorkspace& w, int s, int rounds) {
+void CalcZermeloStage(TournamentModel& m, ZermeloWorkspace& w, const ZermeloPairLists& lists, int s) {
     const int n = m.PlayerCount;
-    BuildPairLists(m, w, rounds);
     for (int p = 1; p <= n; ++p) w.strength[Index(p)] = 1.0 / n;
     double current = std::sqrt(100.0 / n);
     double previous = 100;
@@ -180,7 +239,7 @@ void CalcZermeloStage(TournamentModel& m, ZermeloWorkspace& w, int s, int rounds
     bool failed = false;
     while (std::sqrt(change / n) > ChangeLimit && previous > current) {
         ++count;
-        IterateStrengths(n, w);
+        IterateStrengths(n, w, lists);
         change = 0;
         for (int k = 1; k <= n; ++k) {
             const double step = w.strength[Index(k)] - w.newStrength[Index(k)];
@@ -214,8 +273,9 @@ void CalcZermelo(TournamentModel& m, MethodWorkspace& workspace) {
     // also across the two stages.
     std::fill_n(w.newStrength.begin(), n + 2, 0.0);
     if (n == 0) return;
-    CalcZermeloStage(m, w, StageBefore, roundsBefore);
-    CalcZermeloStage(m, w, StageAfter, roundsAfter);
+    BuildPairLists(m, w, roundsBefore, roundsAfter);
+    CalcZermeloStage(m, w, w.before, StageBefore);
+    CalcZermeloStage(m, w, w.final, StageAfter);
 }
 
 }  // namespace tiebreak

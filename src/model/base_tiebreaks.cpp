@@ -370,13 +370,18 @@ double WinbonusBefore(const TournamentModel& m, int p) {
 
 namespace {
 
-// The before stage's Winbonus of player p and its Kalveron part, from the before stage's score keys.
+// The before stage's Winbonus of player p from the before stage's score keys.
+double WinbonusBeforeByKeys(const TournamentModel& m, WinOrder& order, const std::vector<int32_t>& scoreKeys,
+                            int p, int before) {
+    return order.PlaceByScoreKeys(m.ResultsOf(p), m.OpponentsOf(p), scoreKeys.data(), m.PlayerCount, before)
+               ? order.WinPositionSum() / 100.0
+               : WinbonusBeforeIn(order, m, p);
+}
+
+// The before stage's Winbonus of player p and its Kalveron part.
 void StoreWinbonusBefore(TournamentModel& m, WinOrder& order, const std::vector<int32_t>& scoreKeys, int p,
                          int before) {
-    const double value =
-        order.PlaceByScoreKeys(m.ResultsOf(p), m.OpponentsOf(p), scoreKeys.data(), m.PlayerCount, before)
-            ? order.WinPositionSum() / 100.0
-            : WinbonusBeforeIn(order, m, p);
+    const double value = WinbonusBeforeByKeys(m, order, scoreKeys, p, before);
     m.TieValue(StageBefore, TiebreakId::Winbonus, p) = value;
     m.TieValue(StageBefore, TiebreakId::Kalveron, p) = value;
 }
@@ -389,6 +394,16 @@ void CalcWinbonusBefore(TournamentModel& m) {
     m.CheckRowRounds(before);
     const std::vector<int32_t> scoreKeys = ScoreKeys(m, StageBefore);
     for (int p = 1; p <= m.PlayerCount; ++p) StoreWinbonusBefore(m, order, scoreKeys, p, before);
+}
+
+void CalcWinbonusBeforeOnly(TournamentModel& m) {
+    WinOrder order;
+    const int before = std::max(BeforeStageRounds(m), 0);
+    m.CheckRowRounds(before);
+    const std::vector<int32_t> scoreKeys = ScoreKeys(m, StageBefore);
+    for (int p = 1; p <= m.PlayerCount; ++p)
+        m.TieValue(StageBefore, TiebreakId::Winbonus, p) =
+            WinbonusBeforeByKeys(m, order, scoreKeys, p, before);
 }
 
 void CalcKalveronBefore(TournamentModel& m) {

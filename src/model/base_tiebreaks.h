@@ -22,6 +22,8 @@ void CalcKalveronFinal(TournamentModel& m);
 void CalcWinbonusBefore(TournamentModel& m);
 // The before-stage Winbonus of one player (also used when Winbonus is selected).
 double WinbonusBefore(const TournamentModel& m, int p);
+// Winbonus alone, before stage: the selected tiebreak's procedure, which leaves Kalveron as it is.
+void CalcWinbonusBeforeOnly(TournamentModel& m);
 // Kalveron, before stage; the divisor is the full RoundCount.
 void CalcKalveronBefore(TournamentModel& m);
 // Progressive (id 17) at both stages.

@@ -1,14 +1,46 @@
 #include "model/tournament_model.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace tiebreak {
 
 void RaiseRunTimeError(const char* what) {
     throw RunTimeError(what);
+}
+
+namespace {
+
+// From this size on a table is mapped: calloc would clear it page by page (it takes heap memory
+// that may have been used), and the file at hand usually touches a few of its pages only.
+constexpr size_t MappedFrom = 4096;
+
+}  // namespace
+
+void* AllocateZeroed(size_t bytes) {
+    if (bytes < MappedFrom) {
+        void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+        if (p == nullptr) throw std::bad_alloc();
+        return p;
+    }
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void ReleaseZeroed(void* p, size_t bytes) {
+    if (p == nullptr) return;
+    if (bytes < MappedFrom) {
+        std::free(p);
+    } else {
+        munmap(p, bytes);
+    }
 }
 
 TournamentModel::TournamentModel()

@@ -73,6 +73,12 @@ class RunTimeError : public std::runtime_error {
 
 [[noreturn]] void RaiseRunTimeError(const char* what);
 
+// Zeroed storage of `bytes` bytes, and its release. A table of a page or more is mapped from the
+// system's zero pages, so that the pages nobody writes are never faulted in nor cleared; a
+// smaller one comes from calloc.
+void* AllocateZeroed(size_t bytes);
+void ReleaseZeroed(void* p, size_t bytes);
+
 // Storage for the model's numeric tables, taken zeroed from the system and not written again:
 // the tables are sized for the largest file, and the pages a small file (or a command that fills
 // only some tables) never touches are never faulted in. Only for types whose zero bytes are their
@@ -84,11 +90,10 @@ struct ZeroedAllocator {
     template <typename U>
     ZeroedAllocator(const ZeroedAllocator<U>& /*other*/) {}
     T* allocate(size_t n) {
-        void* p = std::calloc(n, sizeof(T));
-        if (p == nullptr) throw std::bad_alloc();
-        return static_cast<T*>(p);
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocateZeroed(n * sizeof(T)));
     }
-    void deallocate(T* p, size_t /*n*/) { std::free(p); }
+    void deallocate(T* p, size_t n) { ReleaseZeroed(p, n * sizeof(T)); }
     // Value-initialisation leaves the zeroed bytes as they are; everything else is constructed.
     template <typename U>
     void construct(U* /*p*/) {}

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,10 +43,36 @@ bool IsScoreUnique(const TournamentModel& m, int player, int round) {
     return true;
 }
 
+namespace {
+
+// UniqueScores when every score is a whole number of halves from 0 to the limit: the players of
+// each half counted, a count of one being a unique score. False, with nothing written, otherwise.
+bool UniqueByHalves(const TournamentModel& m, int stage, std::vector<bool>& unique) {
+    constexpr int kMaxKey = 4 * MaxRounds;
+    const int n = static_cast<int>(unique.size()) - 1;
+    std::array<int, kMaxKey + 1> count{};
+    std::array<int, MaxPlayers + 1> key;
+    if (n > MaxPlayers) return false;  // the checked look-ups raise the error
+    for (int p = 1; p <= n; ++p) {
+        const double doubled = 2 * m.Score(stage, p);
+        if (!(doubled >= 0 && doubled <= kMaxKey)) return false;
+        const int k = static_cast<int>(doubled);
+        if (static_cast<double>(k) != doubled) return false;
+        key[static_cast<size_t>(p)] = k;
+        ++count[static_cast<size_t>(k)];
+    }
+    for (int p = 1; p <= n; ++p)
+        unique[static_cast<size_t>(p)] = count[static_cast<size_t>(key[static_cast<size_t>(p)])] == 1;
+    return true;
+}
+
+}  // namespace
+
 std::vector<bool> UniqueScores(const TournamentModel& m, int round) {
     const int stage = round == m.RoundCount ? StageAfter : StageBefore;
     const int n = std::max<int>(m.PlayerCount, 0);
     std::vector<bool> unique(static_cast<size_t>(n) + 1, false);
+    if (UniqueByHalves(m, stage, unique)) return unique;
     std::vector<std::pair<double, int>> scores;
     scores.reserve(static_cast<size_t>(n));
     for (int p = 1; p <= n; ++p) scores.emplace_back(m.Score(stage, p), p);
@@ -116,9 +144,11 @@ void WriteCombinedStanding(const TournamentModel& m, const Selection& selection,
         }
         PadRightInPlace(row, 90);
         row += " place : ";
-        number.clear();
-        AppendTrimmedNumber(number, i);
-        AppendRightAligned(row, number, 3);
+        // The place is a whole number from 1: its digits, as the trimmed number would show them.
+        std::array<char, 16> digits;
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), i);
+        AppendRightAligned(
+            row, std::string_view(digits.data(), static_cast<size_t>(written.ptr - digits.data())), 3);
         row += " score: ";
         AppendScoreText(row, m.Score(stage, p));
         const bool listed = p >= 1 && p <= m.PlayerCount;
