@@ -830,7 +830,7 @@ ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Me
     return reader.Run(text.substr(0, std::min(text.size(), MaxInputFileBytes)), truncated);
 }
 
-LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName) {
+LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName, InputOpening opening) {
     LoadedInput input;
     const std::string path = directory + "/" + fileName;
     auto failed = [&input](std::string problem) {
@@ -841,8 +841,10 @@ LoadedInput LoadInputFile(const std::string& directory, const std::string& fileN
     // The type is checked before opening, and opening never waits (a FIFO without a writer would
     // block an ordinary open); the open file is checked again in case the name changed meanwhile.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));
-    if (!S_ISREG(info.st_mode)) return failed(KindOfFile(info.st_mode));
+    if (opening == InputOpening::LookFirst) {
+        if (::stat(path.c_str(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));
+        if (!S_ISREG(info.st_mode)) return failed(KindOfFile(info.st_mode));
+    }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) return failed("cannot be opened: " + SystemReason(errno));
     if (::fstat(file.get(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));
