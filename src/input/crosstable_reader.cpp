@@ -313,7 +313,10 @@ Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average
 // The scan state of one player line and of the file being read.
 class Reader {
   public:
-    Reader(TournamentModel& m, Messages& messages) : m_(m), messages_(messages) {}
+    Reader(TournamentModel& m, Messages& messages) : m_(m), messages_(messages) {
+        // Room for the usual lines and their pad at once, rather than growing on the first ones.
+        line_.reserve(LineRoom);
+    }
 
     // `truncated`: the input goes on beyond `text`, which holds its first MaxInputFileBytes.
     ReadResult Run(std::string_view text, bool truncated);
@@ -353,6 +356,7 @@ class Reader {
     // The last line read, tabs replaced, followed by LinePad blanks: the matchers look a few
     // characters ahead without testing for the line's end, which reads as blanks.
     static constexpr size_t LinePad = 8;
+    static constexpr size_t LineRoom = 256;
     std::string line_;
     size_t lineSize_ = 0;
     int64_t lineNumber_ = 0;
@@ -865,7 +869,9 @@ ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Me
 
 LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName, InputOpening opening) {
     LoadedInput input;
-    const std::string path = directory + "/" + fileName;
+    std::string path;
+    path.reserve(directory.size() + 1 + fileName.size());
+    path.append(directory).append(1, '/').append(fileName);
     auto failed = [&input](std::string problem) {
         input.bytes.clear();
         input.problem = std::move(problem);
