@@ -186,6 +186,7 @@ TEST(CrosstableScanTest, NumbersAroundTokensThatStoreNothingReadAsTheLiteralScan
         " 60:D1 ",       " 60:W1 ",  " 60:l1 ",    " +B60 ",         " +B601 ",        " +W6011 ",
         " +B1234w1 ",    " -B0 ",    " +B007 ",    " =W599 ",        " +b60 ",         " 7:W+B60 ",
         " 12w1w1 ",      " 12:W:D ", " +B12+W13 ", " 60w- ",         " 60b+ ",         " 60:+ ",
+        " +60W1 ",       " +601W ",  " -12b1 ",    " +999999999W9 ", " =7B+8W ",
     };
     BothReaders readers;
     for (const int stored : {3, MaxRounds - 1, MaxRounds}) {
