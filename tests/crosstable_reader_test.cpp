@@ -177,6 +177,32 @@ TEST(CrosstableScanTest, TokenSoupReadsAsTheLiteralScan) {
     EXPECT_GT(readers.roundRobins(), 0);
 }
 
+// A number read in front of a token stays pending when the token is not stored (the row is full)
+// or begins nothing: the characters after it then join it, may make it the rating or overflow it.
+// Each ending behind a row that is full, that is not, and with and without a rating before it.
+TEST(CrosstableScanTest, NumbersAroundTokensThatStoreNothingReadAsTheLiteralScan) {
+    const std::vector<std::string> endings = {
+        " 999999999w1 ", " 60w1 ",   " 60b½ ",     " 999999999:D9 ", " 999999999:L9 ", " 999999999:W9 ",
+        " 60:D1 ",       " 60:W1 ",  " 60:l1 ",    " +B60 ",         " +B601 ",        " +W6011 ",
+        " +B1234w1 ",    " -B0 ",    " +B007 ",    " =W599 ",        " +b60 ",         " 7:W+B60 ",
+        " 12w1w1 ",      " 12:W:D ", " +B12+W13 ", " 60w- ",         " 60b+ ",         " 60:+ ",
+        " +60W1 ",       " +601W ",  " -12b1 ",    " +999999999W9 ", " =7B+8W ",
+    };
+    BothReaders readers;
+    for (const int stored : {3, MaxRounds - 1, MaxRounds}) {
+        std::string row;
+        for (int r = 0; r < stored; ++r) row += " 2w1";
+        for (const char* rating : {"", " 1500"}) {
+            for (const std::string& ending : endings) {
+                const std::string text =
+                    std::string("Title\r\nAnn") + rating + row + ending + "\r\nBob 1400 1w0\r\n";
+                readers.Compare(text, Options("2", false), std::to_string(stored) + rating + ending);
+            }
+        }
+    }
+    EXPECT_GT(readers.withStatus(ReadStatus::ParseError), 0);
+}
+
 // The one-pass test of player lines against the former one, which looked for every notation at
 // every position: token soup, and generated files of every notation with characters changed, so
 // that notations are cut, joined and moved to the ends of lines.

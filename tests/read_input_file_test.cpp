@@ -453,6 +453,41 @@ TEST(ReadInputFileTest, AFifoIsNeitherReadNorWaitedFor) {
     EXPECT_EQ(result.problem, "is a FIFO, not a regular file");
 }
 
+// A file an all-files listing found regular is opened without a look first; whatever the name
+// holds by the time it is opened (the listing may be old), it loads as a looked-at name does: the
+// same bytes or the same problem, and a FIFO is still neither read nor waited for.
+TEST(ReadInputFileTest, AListedFileLoadsAsALookedAtOne) {
+    test::TempDir dir;
+    dir.write("event.txt", "Title\r\nAnn 1500 +W2\r\nBob 1400 -B1\r\n");
+    dir.write("locked.txt", "Ann 1500 +W2\r\n");
+    std::filesystem::create_directory(dir.path() / "folder.txt");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.txt").c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;  // root opens a file without read permission
+    ASSERT_EQ(::chmod((dir.path() / "locked.txt").c_str(), 0200), 0);
+    for (const char* name : {"event.txt", "locked.txt", "folder.txt", "pipe.txt", "missing.txt"}) {
+        SCOPED_TRACE(name);
+        const LoadedInput looked = LoadInputFile(dir.str(), name, InputOpening::LookFirst);
+        auto load = std::async(std::launch::async,
+                               [&] { return LoadInputFile(dir.str(), name, InputOpening::Listed); });
+        if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the listed open waits for a writer of the FIFO";
+            const int writer = ::open((dir.path() / name).c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+        const LoadedInput listed = load.get();
+        EXPECT_EQ(listed.bytes, looked.bytes);
+        EXPECT_EQ(listed.truncated, looked.truncated);
+        EXPECT_EQ(listed.problem, looked.problem);
+        const bool readable =
+            std::string_view(name) == "event.txt" || (root && std::string_view(name) == "locked.txt");
+        EXPECT_EQ(listed.problem.empty(), readable) << listed.problem;
+    }
+    EXPECT_EQ(LoadInputFile(dir.str(), "event.txt", InputOpening::Listed).bytes,
+              "Title\r\nAnn 1500 +W2\r\nBob 1400 -B1\r\n");
+    EXPECT_EQ(LoadInputFile(dir.str(), "pipe.txt", InputOpening::Listed).problem,
+              "is a FIFO, not a regular file");
+}
+
 // A line longer than 65,535 bytes ends the file with the parse error naming its number and first
 // 80 characters; what the lines before it stored stays.
 TEST(ReadInputFileTest, OverlongLineEndsTheFile) {

@@ -97,7 +97,8 @@ ReadStatus ReadInputFile(const ReadContext& context, const std::string& director
 
 ReadStatus ReadInputFile(const ReadContext& context, const std::string& directory,
                          const std::string& fileName, std::string& problem) {
-    ReadResult read = ReadInputPath(context.model, context.options, context.messages, directory, fileName);
+    ReadResult read =
+        ReadInputPath(context.model, context.options, context.messages, directory, fileName, context.opening);
     problem = std::move(read.problem);
     return AnalyseWhenRead(context, read);
 }

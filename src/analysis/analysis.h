@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/crosstable_reader.h"
 #include "methods/method_workspace.h"
 #include "model/read_status.h"
 #include "model/tournament_model.h"
@@ -32,6 +33,7 @@ struct AnalysisContext {
     const Selection& selection;
     Messages& messages;
     ValueScope scope = ValueScope::Everything;
+    InputOpening opening = InputOpening::LookFirst;  // how ReadInputFile opens the file
 };
 
 // Computes every value and standing of the model that a reader has read (ReadStatus::Read).
@@ -54,6 +56,7 @@ struct ReadContext {
     const ReadOptions& options;
     Messages& messages;
     ValueScope scope = ValueScope::Everything;
+    InputOpening opening = InputOpening::LookFirst;  // how ReadInputFile opens the file
 };
 
 // Reads the input file directory + "/" + fileName (a crosstable or a TRF, in Windows-1252, UTF-8

@@ -105,6 +105,13 @@ struct TokenStart {
     char c0, c1, c2, c3;
 };
 
+// The digits a match read behind a sign and a colour letter: the position after them and their
+// value (the reading stops once the value passes 599).
+struct SignDigits {
+    size_t end;
+    int64_t value;
+};
+
 // The first 30 characters of the line that names player p in a message.
 class ShownPlayers {
   public:
@@ -306,7 +313,10 @@ Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average
 // The scan state of one player line and of the file being read.
 class Reader {
   public:
-    Reader(TournamentModel& m, Messages& messages) : m_(m), messages_(messages) {}
+    Reader(TournamentModel& m, Messages& messages) : m_(m), messages_(messages) {
+        // Room for the usual lines and their pad at once, rather than growing on the first ones.
+        line_.reserve(LineRoom);
+    }
 
     // `truncated`: the input goes on beyond `text`, which holds its first MaxInputFileBytes.
     ReadResult Run(std::string_view text, bool truncated);
@@ -328,7 +338,7 @@ class Reader {
     void MatchAfterBlank(const TokenStart& t);
     void MatchAfterColourLetter(const TokenStart& t);
     void MatchAfterColon(const TokenStart& t);
-    void MatchAfterSign(const char* line, const TokenStart& t);
+    SignDigits MatchAfterSign(const char* line, const TokenStart& t);
     void MatchSignNumberColour(const char* line, const TokenStart& t);
     void MatchRoundRobinCell(const TokenStart& t, int16_t cell);
     void StoreUnplayed(int16_t result, int16_t color);
@@ -346,6 +356,7 @@ class Reader {
     // The last line read, tabs replaced, followed by LinePad blanks: the matchers look a few
     // characters ahead without testing for the line's end, which reads as blanks.
     static constexpr size_t LinePad = 8;
+    static constexpr size_t LineRoom = 256;
     std::string line_;
     size_t lineSize_ = 0;
     int64_t lineNumber_ = 0;
@@ -462,25 +473,47 @@ void Reader::ScanPlayerLine() {
                 // The blanks that pad the line end a run at the line's last character.
                 while (padded[i + 1] == ' ') ++i;
                 i = std::min(i, len - 1);
-                if (kAfterBlank[static_cast<unsigned char>(at(i + 1))])
+                // A token after a blank has a blank as its third or fourth character.
+                if (kAfterBlank[static_cast<unsigned char>(at(i + 1))] &&
+                    (at(i + 2) == ' ' || at(i + 3) == ' '))
                     MatchAfterBlank(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
                 break;
             case ScanClass::ColourLower:
                 MatchAfterColourLetter(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
+                // "12w1 ": with no number pending, the score behind the letter begins nothing and
+                // leaves none; the blank after it is next.
+                if (pending_ == 0 && at(i + 2) == ' ' && IsScore(at(i + 1))) {
+                    i += 2;
+                    continue;
+                }
                 break;
             case ScanClass::Colon:
                 MatchAfterColon(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
+                // "12:W": with no number pending, the letter behind the colon begins nothing.
+                if (pending_ == 0 && (at(i + 1) == 'W' || at(i + 1) == 'D' || at(i + 1) == 'L')) {
+                    i += 2;
+                    continue;
+                }
                 break;
-            case ScanClass::Sign:
+            case ScanClass::Sign: {
                 pending_ = 0;
-                MatchAfterSign(padded, TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
+                const SignDigits digits =
+                    MatchAfterSign(padded, TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
                 if (ClassOf(at(i + 1)) == ScanClass::ColourUpper) {
-                    // "+W12": the letter begins nothing; the digits behind it are scanned next.
+                    // "+W12": the letter begins nothing; the digits behind it are the pending number.
+                    // Read whole by the match, they need no second reading unless a number was kept
+                    // in front of them or they reach the rating's range.
+                    if (pending_ == 0 && !IsDigit(padded[digits.end]) && digits.value <= plainNumberLimit_) {
+                        pending_ = digits.value;
+                        i = digits.end;
+                        continue;
+                    }
                     i += 2;
                     if (IsDigit(padded[i])) i = TakeDigits(padded, i);
                     continue;
                 }
                 break;
+            }
             case ScanClass::Forfeit:
                 // A game won or lost by forfeit in the sign-opponent-colour notation: ">9", "<9".
                 pending_ = 0;
@@ -575,21 +608,25 @@ void Reader::MatchAfterColon(const TokenStart& t) {
 // After a sign: sign, colour letter, opponent ("+W12", "=B5", "-w7"), sign, opponent, colour
 // letter ("+12W", "=5b") or a bye with its points ("+BYE", "=BYE", "-BYE"). Behind a sign and a
 // colour letter the opponent number is read at once, while it is at most 599.
-void Reader::MatchAfterSign(const char* line, const TokenStart& t) {
+SignDigits Reader::MatchAfterSign(const char* line, const TokenStart& t) {
+    SignDigits digits{t.at + 2, 0};
     if (IsColourLetter(t.c1)) {
         int64_t value = 0;
-        for (size_t j = t.at + 2; IsDigit(line[j]) && value <= 599; ++j) value = value * 10 + (line[j] - '0');
+        size_t j = t.at + 2;
+        for (; IsDigit(line[j]) && value <= 599; ++j) value = value * 10 + (line[j] - '0');
+        digits = {j, value};
         pending_ = value;
         if (IsDigit(t.c2)) {
             if (HasRoom()) StoreResult(SignResult(t.c0), pending_, ColourOf(t.c1), false, false);
-            return;
+            return digits;
         }
     } else if (IsDigit(t.c1)) {
         // A minus, one digit and a blank ("-1 ") is an unplayed game, taken at the blank before.
         if (!(t.c0 == '-' && t.c2 == ' ') && HasRoom()) MatchSignNumberColour(line, t);
-        return;
+        return digits;
     }
     if (HasRoom() && t.c1 == 'B' && t.c2 == 'Y' && t.c3 == 'E') StoreUnplayed(SignResult(t.c0), ColorWhite);
+    return digits;
 }
 
 // Sign, opponent, colour letter: the opponent and the letter are read from the six characters
@@ -830,9 +867,11 @@ ReadResult ReadCrosstableText(TournamentModel& m, const ReadOptions& options, Me
     return reader.Run(text.substr(0, std::min(text.size(), MaxInputFileBytes)), truncated);
 }
 
-LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName) {
+LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName, InputOpening opening) {
     LoadedInput input;
-    const std::string path = directory + "/" + fileName;
+    std::string path;
+    path.reserve(directory.size() + 1 + fileName.size());
+    path.append(directory).append(1, '/').append(fileName);
     auto failed = [&input](std::string problem) {
         input.bytes.clear();
         input.problem = std::move(problem);
@@ -841,8 +880,10 @@ LoadedInput LoadInputFile(const std::string& directory, const std::string& fileN
     // The type is checked before opening, and opening never waits (a FIFO without a writer would
     // block an ordinary open); the open file is checked again in case the name changed meanwhile.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));
-    if (!S_ISREG(info.st_mode)) return failed(KindOfFile(info.st_mode));
+    if (opening == InputOpening::LookFirst) {
+        if (::stat(path.c_str(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));
+        if (!S_ISREG(info.st_mode)) return failed(KindOfFile(info.st_mode));
+    }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) return failed("cannot be opened: " + SystemReason(errno));
     if (::fstat(file.get(), &info) != 0) return failed("cannot be opened: " + SystemReason(errno));

@@ -48,8 +48,14 @@ struct LoadedInput {
     std::string problem;     // why the file could not be opened or read (as ReadResult::problem)
 };
 
+// How a file is opened. A name the user gave is looked at before it is opened, as opening a device
+// can act on it; a file an all-files listing found regular is opened at once, and the open file's
+// type is checked as always (the same messages when it changed since the listing).
+enum class InputOpening { LookFirst, Listed };
+
 // Loads directory + "/" + fileName under the same rules as ReadCrosstableFile.
-LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName);
+LoadedInput LoadInputFile(const std::string& directory, const std::string& fileName,
+                          InputOpening opening = InputOpening::LookFirst);
 
 // Reads `text`, the loaded input's bytes as the reader should see them (in Windows-1252), as
 // ReadCrosstableFile would; an input that could not be loaded is the parse error without a line.

@@ -65,8 +65,8 @@ ReadResult ReadInputBytes(TournamentModel& m, const ReadOptions& options, Messag
 }
 
 ReadResult ReadInputPath(TournamentModel& m, const ReadOptions& options, Messages& messages,
-                         const std::string& directory, const std::string& fileName) {
-    const LoadedInput input = LoadInputFile(directory, fileName);
+                         const std::string& directory, const std::string& fileName, InputOpening opening) {
+    const LoadedInput input = LoadInputFile(directory, fileName, opening);
     return ReadLoaded(m, options, messages, input, input.bytes);
 }
 

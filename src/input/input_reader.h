@@ -19,6 +19,7 @@ ReadResult ReadInputBytes(TournamentModel& m, const ReadOptions& options, Messag
 
 // The same on the file directory + "/" + fileName, opened as ReadCrosstableFile opens it.
 ReadResult ReadInputPath(TournamentModel& m, const ReadOptions& options, Messages& messages,
-                         const std::string& directory, const std::string& fileName);
+                         const std::string& directory, const std::string& fileName,
+                         InputOpening opening = InputOpening::LookFirst);
 
 }  // namespace tiebreak

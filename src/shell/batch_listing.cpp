@@ -36,7 +36,11 @@ bool IsAnalysedEntry(const std::string& directory, const std::string& name, File
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
     if (directory == "/") return directory + name;
-    return directory + "/" + name;
+    // Built in one piece: the listing joins a path for every entry.
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    path.append(directory).append(1, '/').append(name);
+    return path;
 }
 
 bool IsAnalysedEntry(const std::string& directory, const std::string& name) {

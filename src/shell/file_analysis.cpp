@@ -15,8 +15,10 @@ FileResult AnalyseFile(AnalysisWorker& worker, const FileAnalysisSettings& setti
         // An all-files section without its figures reads only the selected tiebreaks.
         const ValueScope scope = settings.singleFileMode || settings.collectFigures ? ValueScope::Everything
                                                                                     : ValueScope::Selected;
-        const ReadContext read{*worker.model,    worker.workspace, settings.selection,
-                               settings.options, messages,         scope};
+        // The files of an all-files run were found regular by the listing.
+        const InputOpening opening = settings.singleFileMode ? InputOpening::LookFirst : InputOpening::Listed;
+        const ReadContext read{
+            *worker.model, worker.workspace, settings.selection, settings.options, messages, scope, opening};
         result.read = ReadInputFile(read, directory, name);
         const ReportContext report{*worker.model,
                                    settings.selection,
