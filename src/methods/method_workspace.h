@@ -59,7 +59,7 @@ struct MissingPointsWorkspace {
     // [i] bit j: i's chain to j moves one point of their pair from j to i; of the long chains,
     // those that do so only if j has a chain back.
     std::vector<uint64_t> scoringChains, pendingChains;
-    std::vector<int32_t> pointsMoved;  // per player, the (doubled) points the chains move to him
+    std::vector<int32_t> pointsLost;  // per player, the (doubled) points the chains move away from him
     // Chains whose win the sets leave open, once decided: [from] bit to.
     std::vector<uint64_t> decidedChain, winningChain;
     // The players of every level of one pair's shortest chains; the level of each reached, and

@@ -270,10 +270,19 @@ void ForEachPlayer(const Word* set, Visit visit) {
     }
 }
 
+// Bits set in a word, by adding neighbouring counts in place: without a popcount instruction in
+// the target, std::popcount is a library call, which the per-player counts would pay for each word.
+int BitsIn(Word word) {
+    word -= word >> 1 & 0x5555555555555555U;
+    word = (word & 0x3333333333333333U) + (word >> 2 & 0x3333333333333333U);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+    return static_cast<int>((word * 0x0101010101010101U) >> 56);
+}
+
 template <int words>
 int CountPlayers(const Word* set) {
     int count = 0;
-    for (int k = 0; k < words; ++k) count += std::popcount(set[k]);
+    for (int k = 0; k < words; ++k) count += BitsIn(set[k]);
     return count;
 }
 
@@ -400,11 +409,13 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     Word seen[words];
     Word waiting[words];  // reached through a smaller player, to be taken in ascending order
     for (int k = 0; k < words; ++k) seen[k] = waiting[k] = players[k];
-    ForEachPlayer<words>(players, [&](int v) { levelOf[v] = 1; });
     for (int k = 0; k < words; ++k) {
         while (waiting[k] != 0) {
             const int t = k * 64 + std::countr_zero(waiting[k]);
             waiting[k] &= waiting[k] - 1;
+            // The first level is only ever taken from here; every later player got his level
+            // when he was reached.
+            if (HasPlayer(players, t)) levelOf[t] = 1;
             int top = 0;
             stack[top++] = static_cast<int16_t>(t);
             while (top > 0) {
@@ -482,6 +493,48 @@ void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
     }
 }
 
+// Level 0: each player alone, by a chain of no games, so of draws only; and every per-player set
+// empty but for the player himself, all written in one pass.
+template <int words>
+void StartLevels(MissingPointsWorkspace& w) {
+    for (int p = 0; p <= w.count; ++p) {
+        const size_t at = static_cast<size_t>(p) * static_cast<size_t>(words);
+        for (int k = 0; k < words; ++k) {
+            const Word self = p > 0 && p / 64 == k ? Word{1} << (p % 64) : Word{0};
+            const size_t e = at + static_cast<size_t>(k);
+            w.ahead[e] = w.drawing[e] = w.behind[e] = self;
+            w.reachAhead[e] = w.reachBehind[e] = self;
+            w.winning[e] = 0;
+            w.scoringChains[e] = w.pendingChains[e] = w.decidedChain[e] = w.winningChain[e] = 0;
+        }
+    }
+}
+
+// Per player, the doubled points the chains move away from him: how many rows of the sets hold
+// him. The rows are summed in bit columns (bit b of every count in counts[b]), a carry at a time.
+template <int words>
+void CountColumns(const MissingPointsWorkspace& w, const Word* rows, int32_t* lost) {
+    constexpr int CountBits = std::bit_width(static_cast<unsigned>(MaxPlayers));
+    Word counts[CountBits][words] = {};
+    for (int p = 1; p <= w.count; ++p) {
+        const Word* row = rows + static_cast<size_t>(p) * static_cast<size_t>(words);
+        for (int k = 0; k < words; ++k) {
+            Word carry = row[k];
+            for (int b = 0; carry != 0; ++b) {
+                const Word next = counts[b][k] & carry;
+                counts[b][k] ^= carry;
+                carry = next;
+            }
+        }
+    }
+    for (int q = 1; q <= w.count; ++q) {
+        int32_t count = 0;
+        for (int b = 0; b < CountBits; ++b)
+            count |= static_cast<int32_t>(counts[b][q / 64] >> (q % 64) & 1U) << b;
+        lost[q] = count;
+    }
+}
+
 // The values by the level form; false (nothing written) when the chains are too long for it.
 template <int words>
 bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
@@ -494,24 +547,14 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     EnterGamesFrom(w);
     for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.scoringChains, &w.pendingChains,
                                     &w.decidedChain, &w.winningChain}) {
-        sets->assign(setWords, 0);
+        if (sets->size() < setWords) sets->resize(setWords);
     }
     w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
     w.chainStack.resize(static_cast<size_t>(n) + 1);
     w.chainLevel.resize(static_cast<size_t>(n) + 1);
     // Room for the levels of a usual event at once, so that the sets are seldom copied.
     if (w.levelCapacity < setWords) GrowLevelSets(w, std::min<size_t>(maxLevels, 32) * setWords);
-    // Level 0: each player alone, by a chain of no games, so of draws only.
-    std::fill_n(w.ahead.get(), setWords, Word{0});
-    std::fill_n(w.winning.get(), setWords, Word{0});
-    for (int p = 1; p <= n; ++p) {
-        const size_t at = SetAt(w, 0, p);
-        AddPlayer(&w.ahead[at], p);
-        AddPlayer(&w.reachAhead[at], p);
-        AddPlayer(&w.reachBehind[at], p);
-    }
-    std::copy_n(w.ahead.get(), setWords, w.drawing.get());
-    std::copy_n(w.ahead.get(), setWords, w.behind.get());
+    StartLevels<words>(w);
     std::fill_n(w.lastAhead.begin(), n + 1, 0);
     std::fill_n(w.lastBehind.begin(), n + 1, 0);
     w.levels = 1;
@@ -536,8 +579,8 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
     }
     // What the chains move, counted for the player of each chain and for the other one.
-    std::vector<int32_t>& moved = w.pointsMoved;
-    moved.assign(static_cast<size_t>(n) + 1, 0);
+    std::vector<int32_t>& lost = w.pointsLost;
+    if (lost.size() < static_cast<size_t>(n) + 1) lost.resize(static_cast<size_t>(n) + 1);
     for (int p = 1; p <= n; ++p) {
         const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
         Word* scoring = &w.scoringChains[row];
@@ -545,15 +588,12 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
             scoring[k] |=
                 w.pendingChains[row + static_cast<size_t>(k)] & w.reachBehind[row + static_cast<size_t>(k)];
         }
-        int32_t& gained = moved[static_cast<size_t>(p)];
-        ForEachPlayer<words>(scoring, [&](int q) {
-            ++gained;
-            --moved[static_cast<size_t>(q)];
-        });
     }
+    CountColumns<words>(w, w.scoringChains.data(), lost.data());
     for (int p = 1; p <= n; ++p) {
         // Real points, a draw for every pair that did not meet, and what the chains move.
-        int doubled = n - 1 + moved[static_cast<size_t>(p)];
+        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
+        int doubled = n - 1 + CountPlayers<words>(&w.scoringChains[row]) - lost[static_cast<size_t>(p)];
         for (auto e = static_cast<size_t>(w.gameStart[static_cast<size_t>(p)]);
              e < static_cast<size_t>(w.gameStart[static_cast<size_t>(p + 1)]); ++e) {
             doubled += w.gameWon[e] != 0 ? 2 : 1;
