@@ -406,6 +406,8 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     }
     int16_t* levelOf = w.chainLevel.data();
     int16_t* stack = w.chainStack.data();
+    const int32_t* gameStart = w.gameStart.data();
+    const int16_t* gameTo = w.gameTo.data();
     Word seen[words];
     Word waiting[words];  // reached through a smaller player, to be taken in ascending order
     for (int k = 0; k < words; ++k) seen[k] = waiting[k] = players[k];
@@ -422,19 +424,30 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
                 const int u = stack[--top];
                 const int level = levelOf[u];
                 if (level == d - 1) return {t, levelOf[t]};
-                const Word* games = &w.ahead[SetAt(w, 1, u)];
                 const Word* next = players + level * words;
-                for (int c = 0; c < words; ++c) {
-                    const Word fresh = games[c] & next[c] & ~seen[c];
-                    seen[c] |= fresh;
-                    for (Word bits = fresh; bits != 0; bits &= bits - 1) {
-                        const int v = c * 64 + std::countr_zero(bits);
-                        levelOf[v] = static_cast<int16_t>(level + 1);
-                        if (v < t) {
-                            stack[top++] = static_cast<int16_t>(v);
-                        } else {
-                            waiting[c] |= bits & -bits;
-                        }
+                const auto reach = [&](int v) {
+                    levelOf[v] = static_cast<int16_t>(level + 1);
+                    if (v < t) {
+                        stack[top++] = static_cast<int16_t>(v);
+                    } else {
+                        AddPlayer(waiting, v);
+                    }
+                };
+                if constexpr (words <= 4) {
+                    const Word* games = &w.ahead[SetAt(w, 1, u)];
+                    for (int c = 0; c < words; ++c) {
+                        const Word fresh = games[c] & next[c] & ~seen[c];
+                        seen[c] |= fresh;
+                        for (Word bits = fresh; bits != 0; bits &= bits - 1)
+                            reach(c * 64 + std::countr_zero(bits));
+                    }
+                } else {
+                    // In a large field u's few games are fewer than the words of his set.
+                    for (int32_t e = gameStart[u]; e < gameStart[u + 1]; ++e) {
+                        const int v = gameTo[e];
+                        if (!HasPlayer(next, v) || HasPlayer(seen, v)) continue;
+                        AddPlayer(seen, v);
+                        reach(v);
                     }
                 }
             }
