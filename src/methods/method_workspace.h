@@ -68,6 +68,14 @@ struct MissingPointsWorkspace {
     std::vector<int16_t> chainLevel;
     std::vector<int16_t> chainStack;
     bool levelForm = false;  // whether the last call used the level form
+    // The games (as gameStart, gameTo, gameWon) and the values of the last call, while no call by
+    // the search came after it: a call on the same games, as the two stages of an event without
+    // cut rounds are, takes the values over, and the state above is still that of those games.
+    bool kept = false;
+    std::vector<int32_t> keptStart;
+    std::vector<int16_t> keptTo;
+    std::vector<uint8_t> keptWon;
+    std::vector<double> keptValues;
 };
 
 // Working state of Zermelo. The pairs that played are kept as adjacency lists (ascending

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <utility>
 
 #include "methods/stage_rounds.h"
@@ -691,6 +692,7 @@ void CalcMissingPointsBySearch(TournamentModel& m, MethodWorkspace& workspace, i
     SizeListsFor(w, n);
     EnterRealGames(m, w, StageRoundLimit(limit));
     w.levelForm = false;
+    w.kept = false;
     SizeMatricesFor(w);
     EnterPairPoints(w);
     std::fill_n(w.chains.get(), w.stride, NoChain);
@@ -709,10 +711,26 @@ void CalcMissingPointsBySearch(TournamentModel& m, MethodWorkspace& workspace, i
 void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit, int s) {
     MissingPointsWorkspace& w = workspace.missingPoints;
     const int n = TournamentModel::PlayerIndex(m.PlayerCount);  // within the model's capacity
+    const int keptCount = w.kept ? w.count : -1;
     SizeListsFor(w, n);
     EnterRealGames(m, w, StageRoundLimit(limit));
+    const auto players = static_cast<ptrdiff_t>(n) + 2;
+    if (keptCount == n &&
+        std::equal(w.gameStart.begin(), w.gameStart.begin() + players, w.keptStart.begin()) &&
+        w.gameTo == w.keptTo && w.gameWon == w.keptWon) {
+        for (int p = 1; p <= n; ++p)
+            m.TieValue(s, TiebreakId::MissingPoints, p) = w.keptValues[static_cast<size_t>(p)];
+        return;
+    }
     w.levelForm = CalcByLevels(m, w, s);
     if (!w.levelForm) CalcMissingPointsBySearch(m, workspace, limit, s);
+    w.keptStart.assign(w.gameStart.begin(), w.gameStart.begin() + players);
+    w.keptTo = w.gameTo;
+    w.keptWon = w.gameWon;
+    w.keptValues.resize(static_cast<size_t>(n) + 1);
+    for (int p = 1; p <= n; ++p)
+        w.keptValues[static_cast<size_t>(p)] = m.TieValue(s, TiebreakId::MissingPoints, p);
+    w.kept = true;
 }
 
 int ChainLengthAt(const MissingPointsWorkspace& w, int x, int y) {
