@@ -368,7 +368,8 @@ int CompareWithSearch(TournamentModel& m, MethodWorkspace& workspace, int limit)
     }
     for (int x = 1; x <= n; ++x) {
         for (int y = 1; y <= n; ++y) {
-            if (PairPointsAt(workspace.missingPoints, x, y) != PairPointsAt(searchWorkspace.missingPoints, x, y)) {
+            if (PairPointsAt(workspace.missingPoints, x, y) !=
+                PairPointsAt(searchWorkspace.missingPoints, x, y)) {
                 if (++mismatches <= 5) ADD_FAILURE() << "pair [" << x << ", " << y << "] differs";
             }
         }
@@ -405,8 +406,8 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
 // Fields of more than 256 players, where the chains' players are followed through the game
 // lists, in sets of 8 and of 16 words, with many chains that hold both a win and draws only.
 TEST(MissingPointsFast, GivesTheSearchResultsOnLargeHandModels) {
-    const std::vector<HandCase> cases = {{257, 9, 50, 5, 5},   {300, 6, 90, 10, 0}, {384, 11, 35, 2, 2},
-                                         {513, 8, 30, 5, 5},   {700, 5, 70, 20, 10}, {1000, 9, 40, 3, 3}};
+    const std::vector<HandCase> cases = {{257, 9, 50, 5, 5}, {300, 6, 90, 10, 0},  {384, 11, 35, 2, 2},
+                                         {513, 8, 30, 5, 5}, {700, 5, 70, 20, 10}, {1000, 9, 40, 3, 3}};
     MethodWorkspace workspace;
     std::mt19937_64 random(7);
     for (const HandCase& c : cases) {
@@ -425,7 +426,8 @@ TEST(MissingPointsFast, GivesTheSearchResultsOnLargeHandModels) {
 TEST(MissingPointsFast, ACallOnOtherGamesIsNotAnsweredFromTheLastOne) {
     std::mt19937_64 random(31);
     MethodWorkspace workspace;
-    for (const HandCase& c : std::vector<HandCase>{{12, 5, 30, 0, 0}, {90, 7, 40, 5, 5}, {200, 9, 20, 2, 2}}) {
+    for (const HandCase& c :
+         std::vector<HandCase>{{12, 5, 30, 0, 0}, {90, 7, 40, 5, 5}, {200, 9, 20, 2, 2}}) {
         auto m = RandomHandModel(c, random);
         for (int limit : {c.rounds, c.rounds, c.rounds - 1, c.rounds - 1, c.rounds, 0, 0}) {
             EXPECT_EQ(CompareWithSearch(*m, workspace, limit), 0) << c.players << " players, limit " << limit;
@@ -446,7 +448,8 @@ TEST(MissingPointsFast, ACallOnOtherGamesIsNotAnsweredFromTheLastOne) {
         auto copy = RandomHandModel(HandCase{c.players, c.rounds, 0, 100, 0}, random);
         for (int r = 1; r <= c.rounds; ++r) {
             for (int p = 1; p <= c.players; ++p) {
-                if (m->Opponent(r, p) > 0) methods_test::SetGame(*copy, r, p, m->Opponent(r, p), m->GameResult(r, p));
+                if (m->Opponent(r, p) > 0)
+                    methods_test::SetGame(*copy, r, p, m->Opponent(r, p), m->GameResult(r, p));
             }
         }
         EXPECT_EQ(CompareWithSearch(*copy, workspace, c.rounds), 0) << c.players << " players, copy";
