@@ -399,12 +399,14 @@ template <int words>
 Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     // Per level l of the chains: length l from `from`, d - l to `to`.
     Word* players = w.chainLayers.data();
-    for (int l = 1; l < d; ++l) {
-        const Word* ahead = &w.ahead[SetAt(w, l, from)];
-        const Word* behind = &w.behind[SetAt(w, d - l, to)];
+    const size_t setWords = SetWords(w);
+    const Word* ahead = &w.ahead[SetAt(w, 1, from)];
+    const Word* behind = &w.behind[SetAt(w, d - 1, to)];
+    for (int l = 1; l < d; ++l, ahead += setWords, behind -= setWords) {
         Word* level = players + (l - 1) * words;
         for (int k = 0; k < words; ++k) level[k] = ahead[k] & behind[k];
     }
+    const Word* firstLevel = &w.ahead[setWords];
     int16_t* levelOf = w.chainLevel.data();
     int16_t* stack = w.chainStack.data();
     const int32_t* gameStart = w.gameStart.data();
@@ -435,7 +437,7 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
                     }
                 };
                 if constexpr (words <= 4) {
-                    const Word* games = &w.ahead[SetAt(w, 1, u)];
+                    const Word* games = firstLevel + static_cast<size_t>(u) * static_cast<size_t>(words);
                     for (int c = 0; c < words; ++c) {
                         const Word fresh = games[c] & next[c] & ~seen[c];
                         seen[c] |= fresh;
