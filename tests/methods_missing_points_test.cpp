@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -324,9 +325,60 @@ struct HandCase {
     int oneSidedPercent;  // of the games entered on one line only
 };
 
-// Models filled directly, with pairings drawn at random each round: the same two players meet
-// again, some games stand on one line only (the other player's line lost or empty), some events
-// are drawn throughout; every form of the chains must give the literal values and pairs.
+// A model filled directly, with pairings drawn at random each round: the same two players meet
+// again, some games stand on one line only (the other player's line lost or empty).
+std::unique_ptr<TournamentModel> RandomHandModel(const HandCase& c, std::mt19937_64& random) {
+    auto m = methods_test::HandModel(c.players, c.rounds, 0);
+    for (int r = 1; r <= c.rounds; ++r) {
+        std::vector<int> order(static_cast<size_t>(c.players));
+        std::iota(order.begin(), order.end(), 1);
+        std::shuffle(order.begin(), order.end(), random);
+        for (size_t k = 0; k + 1 < order.size(); k += 2) {
+            if (static_cast<int>(random() % 100) < c.unpairedPercent) continue;
+            const int p = order[k];
+            const int q = order[k + 1];
+            const int16_t result = static_cast<int>(random() % 100) < c.drawPercent ? ResultDraw
+                                   : random() % 2 == 0                              ? ResultWin
+                                                                                    : ResultLoss;
+            if (static_cast<int>(random() % 100) < c.oneSidedPercent) {
+                methods_test::SetGame(*m, r, p, q, result);
+            } else {
+                methods_test::SetPlayedGame(*m, r, p, q, result);
+            }
+        }
+    }
+    return m;
+}
+
+// The values and every pair of CalcMissingPoints in `workspace` against those of the search in a
+// workspace of its own; returns the number of mismatches.
+int CompareWithSearch(TournamentModel& m, MethodWorkspace& workspace, int limit) {
+    const int n = m.PlayerCount;
+    MethodWorkspace searchWorkspace;
+    CalcMissingPointsBySearch(m, searchWorkspace, limit, StageAfter);
+    std::vector<double> expected;
+    for (int p = 1; p <= n; ++p) expected.push_back(m.TieValue(StageAfter, IdMissingPoints, p));
+    for (int p = 1; p <= n; ++p) m.TieValue(StageAfter, IdMissingPoints, p) = -1;
+    CalcMissingPoints(m, workspace, limit, StageAfter);
+    int mismatches = 0;
+    for (int p = 1; p <= n; ++p) {
+        if (m.TieValue(StageAfter, IdMissingPoints, p) != expected[static_cast<size_t>(p - 1)]) {
+            if (++mismatches <= 5) ADD_FAILURE() << "value of player " << p;
+        }
+    }
+    for (int x = 1; x <= n; ++x) {
+        for (int y = 1; y <= n; ++y) {
+            if (PairPointsAt(workspace.missingPoints, x, y) !=
+                PairPointsAt(searchWorkspace.missingPoints, x, y)) {
+                if (++mismatches <= 5) ADD_FAILURE() << "pair [" << x << ", " << y << "] differs";
+            }
+        }
+    }
+    return mismatches;
+}
+
+// Every form of the chains must give the literal values and pairs, also in events drawn
+// throughout.
 TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
     const std::vector<HandCase> cases = {{6, 4, 0, 0, 0},     {6, 5, 100, 0, 0},   {12, 3, 100, 20, 0},
                                          {20, 6, 50, 10, 10}, {25, 2, 30, 0, 0},   {40, 8, 90, 5, 5},
@@ -338,25 +390,7 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
     int levelForm = 0;
     for (const HandCase& c : cases) {
         for (int seed = 0; seed < 3; ++seed) {
-            auto m = methods_test::HandModel(c.players, c.rounds, 0);
-            for (int r = 1; r <= c.rounds; ++r) {
-                std::vector<int> order(static_cast<size_t>(c.players));
-                std::iota(order.begin(), order.end(), 1);
-                std::shuffle(order.begin(), order.end(), random);
-                for (size_t k = 0; k + 1 < order.size(); k += 2) {
-                    if (static_cast<int>(random() % 100) < c.unpairedPercent) continue;
-                    const int p = order[k];
-                    const int q = order[k + 1];
-                    const int16_t result = static_cast<int>(random() % 100) < c.drawPercent ? ResultDraw
-                                           : random() % 2 == 0                              ? ResultWin
-                                                                                            : ResultLoss;
-                    if (static_cast<int>(random() % 100) < c.oneSidedPercent) {
-                        methods_test::SetGame(*m, r, p, q, result);
-                    } else {
-                        methods_test::SetPlayedGame(*m, r, p, q, result);
-                    }
-                }
-            }
+            auto m = RandomHandModel(c, random);
             for (int limit : {c.rounds, c.rounds - 1, 1}) {
                 EXPECT_EQ(CompareWithLiteral(*m, workspace, limit), 0)
                     << c.players << " players, " << c.rounds << " rounds, seed " << seed << ", limit "
@@ -367,6 +401,59 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnRandomHandModels) {
         }
     }
     EXPECT_EQ(levelForm, 14 * 3 * 3);
+}
+
+// Fields of more than 256 players, where the chains' players are followed through the game
+// lists, in sets of 8 and of 16 words, with many chains that hold both a win and draws only.
+TEST(MissingPointsFast, GivesTheSearchResultsOnLargeHandModels) {
+    const std::vector<HandCase> cases = {{257, 9, 50, 5, 5}, {300, 6, 90, 10, 0},  {384, 11, 35, 2, 2},
+                                         {513, 8, 30, 5, 5}, {700, 5, 70, 20, 10}, {1000, 9, 40, 3, 3}};
+    MethodWorkspace workspace;
+    std::mt19937_64 random(7);
+    for (const HandCase& c : cases) {
+        auto m = RandomHandModel(c, random);
+        for (int limit : {c.rounds, c.rounds - 2}) {
+            EXPECT_EQ(CompareWithSearch(*m, workspace, limit), 0)
+                << c.players << " players, " << c.rounds << " rounds, limit " << limit;
+            EXPECT_TRUE(workspace.missingPoints.levelForm) << c.players << " players";
+            EXPECT_EQ(workspace.missingPoints.words, c.players < 512 ? 8 : 16) << c.players << " players";
+        }
+    }
+}
+
+// One workspace through calls on the same games and on others: a call takes the values of the
+// last one over only when its games are the same, whichever model they come from.
+TEST(MissingPointsFast, ACallOnOtherGamesIsNotAnsweredFromTheLastOne) {
+    std::mt19937_64 random(31);
+    MethodWorkspace workspace;
+    for (const HandCase& c :
+         std::vector<HandCase>{{12, 5, 30, 0, 0}, {90, 7, 40, 5, 5}, {200, 9, 20, 2, 2}}) {
+        auto m = RandomHandModel(c, random);
+        for (int limit : {c.rounds, c.rounds, c.rounds - 1, c.rounds - 1, c.rounds, 0, 0}) {
+            EXPECT_EQ(CompareWithSearch(*m, workspace, limit), 0) << c.players << " players, limit " << limit;
+        }
+        // The same players and rounds with one result turned, and with one game on one line only.
+        for (int p = 1; p <= c.players; ++p) {
+            const int q = m->Opponent(1, p);
+            if (q <= 0 || m->GameResult(1, p) == ResultDraw) continue;
+            methods_test::SetGame(*m, 1, p, q, m->GameResult(1, p) == ResultWin ? ResultLoss : ResultWin);
+            EXPECT_EQ(CompareWithSearch(*m, workspace, c.rounds), 0) << c.players << " players, turned";
+            methods_test::SetPlayedGame(*m, 1, p, q, ResultDraw);
+            EXPECT_EQ(CompareWithSearch(*m, workspace, c.rounds), 0) << c.players << " players, drawn";
+            methods_test::SetGame(*m, 1, q, p, ResultLoss);
+            EXPECT_EQ(CompareWithSearch(*m, workspace, c.rounds), 0) << c.players << " players, one-sided";
+            break;
+        }
+        // Another model with the same games: the values are those of the games.
+        auto copy = RandomHandModel(HandCase{c.players, c.rounds, 0, 100, 0}, random);
+        for (int r = 1; r <= c.rounds; ++r) {
+            for (int p = 1; p <= c.players; ++p) {
+                if (m->Opponent(r, p) > 0)
+                    methods_test::SetGame(*copy, r, p, m->Opponent(r, p), m->GameResult(r, p));
+            }
+        }
+        EXPECT_EQ(CompareWithSearch(*copy, workspace, c.rounds), 0) << c.players << " players, copy";
+    }
 }
 
 // More than 512 players: the sets take the longest form, with words beyond the players.

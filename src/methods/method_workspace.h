@@ -61,7 +61,7 @@ struct MissingPointsWorkspace {
     // [i] bit j: i's chain to j moves one point of their pair from j to i; of the long chains,
     // those that do so only if j has a chain back.
     std::vector<uint64_t> scoringChains, pendingChains;
-    std::vector<int32_t> pointsMoved;  // per player, the (doubled) points the chains move to him
+    std::vector<int32_t> pointsLost;  // per player, the (doubled) points the chains move away from him
     // Chains whose win the sets leave open, once decided: [from] bit to.
     std::vector<uint64_t> decidedChain, winningChain;
     // The players of every level of one pair's shortest chains; the level of each reached, and
@@ -70,6 +70,14 @@ struct MissingPointsWorkspace {
     std::vector<int16_t> chainLevel;
     std::vector<int16_t> chainStack;
     bool levelForm = false;  // whether the last call used the level form
+    // The games (as gameStart, gameTo, gameWon) and the values of the last call, while no call by
+    // the search came after it: a call on the same games, as the two stages of an event without
+    // cut rounds are, takes the values over, and the state above is still that of those games.
+    bool kept = false;
+    std::vector<int32_t> keptStart;
+    std::vector<int16_t> keptTo;
+    std::vector<uint8_t> keptWon;
+    std::vector<double> keptValues;
 };
 
 // An allocator whose value-initialisation leaves the element as it is: for scratch arrays that

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <utility>
 
 #include "methods/stage_rounds.h"
@@ -270,10 +271,19 @@ void ForEachPlayer(const Word* set, Visit visit) {
     }
 }
 
+// Bits set in a word, by adding neighbouring counts in place: without a popcount instruction in
+// the target, std::popcount is a library call, which the per-player counts would pay for each word.
+int BitsIn(Word word) {
+    word -= word >> 1 & 0x5555555555555555U;
+    word = (word & 0x3333333333333333U) + (word >> 2 & 0x3333333333333333U);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+    return static_cast<int>((word * 0x0101010101010101U) >> 56);
+}
+
 template <int words>
 int CountPlayers(const Word* set) {
     int count = 0;
-    for (int k = 0; k < words; ++k) count += std::popcount(set[k]);
+    for (int k = 0; k < words; ++k) count += BitsIn(set[k]);
     return count;
 }
 
@@ -389,41 +399,58 @@ template <int words>
 Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     // Per level l of the chains: length l from `from`, d - l to `to`.
     Word* players = w.chainLayers.data();
-    for (int l = 1; l < d; ++l) {
-        const Word* ahead = &w.ahead[SetAt(w, l, from)];
-        const Word* behind = &w.behind[SetAt(w, d - l, to)];
+    const size_t setWords = SetWords(w);
+    const Word* ahead = &w.ahead[SetAt(w, 1, from)];
+    const Word* behind = &w.behind[SetAt(w, d - 1, to)];
+    for (int l = 1; l < d; ++l, ahead += setWords, behind -= setWords) {
         Word* level = players + (l - 1) * words;
         for (int k = 0; k < words; ++k) level[k] = ahead[k] & behind[k];
     }
+    const Word* firstLevel = &w.ahead[setWords];
     int16_t* levelOf = w.chainLevel.data();
     int16_t* stack = w.chainStack.data();
+    const int32_t* gameStart = w.gameStart.data();
+    const int16_t* gameTo = w.gameTo.data();
     Word seen[words];
     Word waiting[words];  // reached through a smaller player, to be taken in ascending order
     for (int k = 0; k < words; ++k) seen[k] = waiting[k] = players[k];
-    ForEachPlayer<words>(players, [&](int v) { levelOf[v] = 1; });
     for (int k = 0; k < words; ++k) {
         while (waiting[k] != 0) {
             const int t = k * 64 + std::countr_zero(waiting[k]);
             waiting[k] &= waiting[k] - 1;
+            // The first level is only ever taken from here; every later player got his level
+            // when he was reached.
+            if (HasPlayer(players, t)) levelOf[t] = 1;
             int top = 0;
             stack[top++] = static_cast<int16_t>(t);
             while (top > 0) {
                 const int u = stack[--top];
                 const int level = levelOf[u];
                 if (level == d - 1) return {t, levelOf[t]};
-                const Word* games = &w.ahead[SetAt(w, 1, u)];
                 const Word* next = players + level * words;
-                for (int c = 0; c < words; ++c) {
-                    const Word fresh = games[c] & next[c] & ~seen[c];
-                    seen[c] |= fresh;
-                    for (Word bits = fresh; bits != 0; bits &= bits - 1) {
-                        const int v = c * 64 + std::countr_zero(bits);
-                        levelOf[v] = static_cast<int16_t>(level + 1);
-                        if (v < t) {
-                            stack[top++] = static_cast<int16_t>(v);
-                        } else {
-                            waiting[c] |= bits & -bits;
-                        }
+                const auto reach = [&](int v) {
+                    levelOf[v] = static_cast<int16_t>(level + 1);
+                    if (v < t) {
+                        stack[top++] = static_cast<int16_t>(v);
+                    } else {
+                        AddPlayer(waiting, v);
+                    }
+                };
+                if constexpr (words <= 4) {
+                    const Word* games = firstLevel + static_cast<size_t>(u) * static_cast<size_t>(words);
+                    for (int c = 0; c < words; ++c) {
+                        const Word fresh = games[c] & next[c] & ~seen[c];
+                        seen[c] |= fresh;
+                        for (Word bits = fresh; bits != 0; bits &= bits - 1)
+                            reach(c * 64 + std::countr_zero(bits));
+                    }
+                } else {
+                    // In a large field u's few games are fewer than the words of his set.
+                    for (int32_t e = gameStart[u]; e < gameStart[u + 1]; ++e) {
+                        const int v = gameTo[e];
+                        if (!HasPlayer(next, v) || HasPlayer(seen, v)) continue;
+                        AddPlayer(seen, v);
+                        reach(v);
                     }
                 }
             }
@@ -482,6 +509,48 @@ void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
     }
 }
 
+// Level 0: each player alone, by a chain of no games, so of draws only; and every per-player set
+// empty but for the player himself, all written in one pass.
+template <int words>
+void StartLevels(MissingPointsWorkspace& w) {
+    for (int p = 0; p <= w.count; ++p) {
+        const size_t at = static_cast<size_t>(p) * static_cast<size_t>(words);
+        for (int k = 0; k < words; ++k) {
+            const Word self = p > 0 && p / 64 == k ? Word{1} << (p % 64) : Word{0};
+            const size_t e = at + static_cast<size_t>(k);
+            w.ahead[e] = w.drawing[e] = w.behind[e] = self;
+            w.reachAhead[e] = w.reachBehind[e] = self;
+            w.winning[e] = 0;
+            w.scoringChains[e] = w.pendingChains[e] = w.decidedChain[e] = w.winningChain[e] = 0;
+        }
+    }
+}
+
+// Per player, the doubled points the chains move away from him: how many rows of the sets hold
+// him. The rows are summed in bit columns (bit b of every count in counts[b]), a carry at a time.
+template <int words>
+void CountColumns(const MissingPointsWorkspace& w, const Word* rows, int32_t* lost) {
+    constexpr int CountBits = std::bit_width(static_cast<unsigned>(MaxPlayers));
+    Word counts[CountBits][words] = {};
+    for (int p = 1; p <= w.count; ++p) {
+        const Word* row = rows + static_cast<size_t>(p) * static_cast<size_t>(words);
+        for (int k = 0; k < words; ++k) {
+            Word carry = row[k];
+            for (int b = 0; carry != 0; ++b) {
+                const Word next = counts[b][k] & carry;
+                counts[b][k] ^= carry;
+                carry = next;
+            }
+        }
+    }
+    for (int q = 1; q <= w.count; ++q) {
+        int32_t count = 0;
+        for (int b = 0; b < CountBits; ++b)
+            count |= static_cast<int32_t>(counts[b][q / 64] >> (q % 64) & 1U) << b;
+        lost[q] = count;
+    }
+}
+
 // The values by the level form; false (nothing written) when the chains are too long for it.
 template <int words>
 bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
@@ -494,24 +563,14 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     EnterGamesFrom(w);
     for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.scoringChains, &w.pendingChains,
                                     &w.decidedChain, &w.winningChain}) {
-        sets->assign(setWords, 0);
+        if (sets->size() < setWords) sets->resize(setWords);
     }
     w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
     w.chainStack.resize(static_cast<size_t>(n) + 1);
     w.chainLevel.resize(static_cast<size_t>(n) + 1);
     // Room for the levels of a usual event at once, so that the sets are seldom copied.
     if (w.levelCapacity < setWords) GrowLevelSets(w, std::min<size_t>(maxLevels, 32) * setWords);
-    // Level 0: each player alone, by a chain of no games, so of draws only.
-    std::fill_n(w.ahead.get(), setWords, Word{0});
-    std::fill_n(w.winning.get(), setWords, Word{0});
-    for (int p = 1; p <= n; ++p) {
-        const size_t at = SetAt(w, 0, p);
-        AddPlayer(&w.ahead[at], p);
-        AddPlayer(&w.reachAhead[at], p);
-        AddPlayer(&w.reachBehind[at], p);
-    }
-    std::copy_n(w.ahead.get(), setWords, w.drawing.get());
-    std::copy_n(w.ahead.get(), setWords, w.behind.get());
+    StartLevels<words>(w);
     std::fill_n(w.lastAhead.begin(), n + 1, 0);
     std::fill_n(w.lastBehind.begin(), n + 1, 0);
     w.levels = 1;
@@ -536,8 +595,8 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
     }
     // What the chains move, counted for the player of each chain and for the other one.
-    std::vector<int32_t>& moved = w.pointsMoved;
-    moved.assign(static_cast<size_t>(n) + 1, 0);
+    std::vector<int32_t>& lost = w.pointsLost;
+    if (lost.size() < static_cast<size_t>(n) + 1) lost.resize(static_cast<size_t>(n) + 1);
     for (int p = 1; p <= n; ++p) {
         const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
         Word* scoring = &w.scoringChains[row];
@@ -545,15 +604,12 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
             scoring[k] |=
                 w.pendingChains[row + static_cast<size_t>(k)] & w.reachBehind[row + static_cast<size_t>(k)];
         }
-        int32_t& gained = moved[static_cast<size_t>(p)];
-        ForEachPlayer<words>(scoring, [&](int q) {
-            ++gained;
-            --moved[static_cast<size_t>(q)];
-        });
     }
+    CountColumns<words>(w, w.scoringChains.data(), lost.data());
     for (int p = 1; p <= n; ++p) {
         // Real points, a draw for every pair that did not meet, and what the chains move.
-        int doubled = n - 1 + moved[static_cast<size_t>(p)];
+        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
+        int doubled = n - 1 + CountPlayers<words>(&w.scoringChains[row]) - lost[static_cast<size_t>(p)];
         for (auto e = static_cast<size_t>(w.gameStart[static_cast<size_t>(p)]);
              e < static_cast<size_t>(w.gameStart[static_cast<size_t>(p + 1)]); ++e) {
             doubled += w.gameWon[e] != 0 ? 2 : 1;
@@ -638,6 +694,7 @@ void CalcMissingPointsBySearch(TournamentModel& m, MethodWorkspace& workspace, i
     SizeListsFor(w, n);
     EnterRealGames(m, w, StageRoundLimit(limit));
     w.levelForm = false;
+    w.kept = false;
     SizeMatricesFor(w);
     EnterPairPoints(w);
     std::fill_n(w.chains.get(), w.stride, NoChain);
@@ -656,10 +713,26 @@ void CalcMissingPointsBySearch(TournamentModel& m, MethodWorkspace& workspace, i
 void CalcMissingPoints(TournamentModel& m, MethodWorkspace& workspace, int limit, int s) {
     MissingPointsWorkspace& w = workspace.missingPoints;
     const int n = TournamentModel::PlayerIndex(m.PlayerCount);  // within the model's capacity
+    const int keptCount = w.kept ? w.count : -1;
     SizeListsFor(w, n);
     EnterRealGames(m, w, StageRoundLimit(limit));
+    const auto players = static_cast<ptrdiff_t>(n) + 2;
+    if (keptCount == n &&
+        std::equal(w.gameStart.begin(), w.gameStart.begin() + players, w.keptStart.begin()) &&
+        w.gameTo == w.keptTo && w.gameWon == w.keptWon) {
+        for (int p = 1; p <= n; ++p)
+            m.TieValue(s, TiebreakId::MissingPoints, p) = w.keptValues[static_cast<size_t>(p)];
+        return;
+    }
     w.levelForm = CalcByLevels(m, w, s);
     if (!w.levelForm) CalcMissingPointsBySearch(m, workspace, limit, s);
+    w.keptStart.assign(w.gameStart.begin(), w.gameStart.begin() + players);
+    w.keptTo = w.gameTo;
+    w.keptWon = w.gameWon;
+    w.keptValues.resize(static_cast<size_t>(n) + 1);
+    for (int p = 1; p <= n; ++p)
+        w.keptValues[static_cast<size_t>(p)] = m.TieValue(s, TiebreakId::MissingPoints, p);
+    w.kept = true;
 }
 
 int ChainLengthAt(const MissingPointsWorkspace& w, int x, int y) {
