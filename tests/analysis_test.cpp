@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/standings.h"
 #include "generator.h"
 #include "input/crosstable_reader.h"
+#include "model/base_tiebreaks.h"
 #include "model/text_util.h"
 #include "report/report_file.h"
 #include "support/model_test_support.h"
@@ -159,6 +161,88 @@ TEST(AnalysisTest, AnAllFilesSectionFromTheSelectedValuesIsTheOneFromEveryValue)
     }
     EXPECT_GE(compared, 8 * 25);
     EXPECT_GT(withPredictions, 25);  // sections whose counters are not all zero
+}
+
+// The selected Winbonus takes the before stage's values of the pass computed for every file; the
+// literal way has the selected procedure write them anew. Both scopes, several rounds to cut and
+// the unplayed rule, whose settings change the values; and a model whose always-computed values
+// came from a selection without Winbonus, which the selected values must then compute.
+TEST(AnalysisTest, TheSelectedWinbonusTakesTheBeforeStageOfTheWinbonusPassUnchanged) {
+    const std::vector<std::vector<int>> selections = {
+        {TiebreakId::Winbonus}, {TiebreakId::MostWins, TiebreakId::Winbonus, TiebreakId::BuchholzCut1}};
+    int compared = 0;
+    int differByCut = 0;
+    int differByRule = 0;
+    uint64_t seed = 40;
+    for (int players : {2, 17, 70}) {
+        for (int rounds : {3, 7, 11}) {
+            GeneratorOptions generator;
+            generator.players = players;
+            generator.rounds = rounds;
+            generator.seed = ++seed;
+            generator.unplayedRate = seed % 2 == 0 ? 0.2 : 0.05;
+            const std::string text = GenerateTournament(generator);
+            std::vector<std::vector<double>> byCutAndRule;
+            for (const char* cut : {"0", "1", "3"}) {
+                for (bool average : {false, true}) {
+                    for (const std::vector<int>& ids : selections) {
+                        for (ValueScope scope : {ValueScope::Everything, ValueScope::Selected}) {
+                            Analysis a;
+                            a.selection = Selection::FromIds(ids);
+                            a.options.RoundsToCutText = cut;
+                            a.options.UnplayedAsAverage = average;
+                            ReadContext context = a.Context();
+                            context.scope = scope;
+                            if (ReadInputText(context, text) != ReadStatus::Read) continue;
+                            TournamentModel& m = a.m();
+                            TournamentModel literal = m;
+                            for (int p = 1; p <= m.PlayerCount; ++p)
+                                literal.TieValue(StageBefore, TiebreakId::Winbonus, p) = -1;
+                            MethodWorkspace workspace;
+                            CalcSelectedTiebreaks(literal, workspace, a.selection, BeforeWinbonus::Compute);
+                            EXPECT_TRUE(SameValues(m, literal))
+                                << players << " players, " << rounds << " rounds, cut " << cut;
+                            std::vector<double> values;
+                            for (int p = 1; p <= m.PlayerCount; ++p) {
+                                values.push_back(m.TieValue(StageBefore, TiebreakId::Winbonus, p));
+                                ASSERT_EQ(values.back(),
+                                          literal.TieValue(StageBefore, TiebreakId::Winbonus, p));
+                            }
+                            if (ids.size() == 1 && scope == ValueScope::Selected)
+                                byCutAndRule.push_back(values);
+                            ++compared;
+                        }
+                    }
+                    // Read with a selection that leaves the Winbonus pass out, then select it.
+                    Analysis a;
+                    a.selection = Selection::FromIds({TiebreakId::MostWins});
+                    a.options.RoundsToCutText = cut;
+                    a.options.UnplayedAsAverage = average;
+                    ReadContext context = a.Context();
+                    context.scope = ValueScope::Selected;
+                    if (ReadInputText(context, text) != ReadStatus::Read) continue;
+                    const Selection winbonus = Selection::FromIds({TiebreakId::Winbonus});
+                    ASSERT_EQ(
+                        AnalyseSelection(AnalysisContext{a.m(), *a.workspace, winbonus, a.messages}, ""),
+                        ReadStatus::Read);
+                    for (int p = 1; p <= a.m().PlayerCount; ++p) {
+                        ASSERT_EQ(a.m().TieValue(StageBefore, TiebreakId::Winbonus, p),
+                                  WinbonusBefore(a.m(), p))
+                            << players << " players, " << rounds << " rounds, cut " << cut << ", player "
+                            << p;
+                    }
+                }
+            }
+            // Ordered by cut, then by rule.
+            if (byCutAndRule.size() == 6) {
+                differByCut += byCutAndRule[0] != byCutAndRule[4];
+                differByRule += byCutAndRule[2] != byCutAndRule[3];
+            }
+        }
+    }
+    EXPECT_GE(compared, 9 * 6 * 4);
+    EXPECT_GT(differByCut, 3);
+    EXPECT_GT(differByRule, 0);
 }
 
 }  // namespace

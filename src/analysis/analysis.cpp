@@ -10,6 +10,15 @@ namespace tiebreak {
 
 namespace {
 
+void ComputeSelectedValuesWith(const AnalysisContext& context, BeforeWinbonus beforeWinbonus) {
+    TournamentModel& m = context.model;
+    CalcSelectedTiebreaks(m, context.workspace, context.selection, beforeWinbonus);
+    if (context.selection.SelectedCount > 0) {
+        BuildCombinedStanding(m, context.selection, StageAfter);
+        BuildCombinedStanding(m, context.selection, StageBefore);
+    }
+}
+
 bool IsSelected(const Selection& selection, uint8_t id) {
     for (int k = 1; k <= selection.SelectedCount; ++k) {
         if (selection.SelectedTiebreaks[static_cast<size_t>(k)] == id) return true;
@@ -46,18 +55,15 @@ void ComputeValues(const AnalysisContext& context) {
         CalcProgressive(m);
     }
     if (kalveron) CalcKalveronBefore(m);
-    ComputeSelectedValues(context);
+    // The Winbonus pass above ran whenever Winbonus is selected.
+    ComputeSelectedValuesWith(context, kalveron ? BeforeWinbonus::InPlace : BeforeWinbonus::Compute);
 }
 
 }  // namespace
 
 void ComputeSelectedValues(const AnalysisContext& context) {
-    TournamentModel& m = context.model;
-    CalcSelectedTiebreaks(m, context.workspace, context.selection);
-    if (context.selection.SelectedCount > 0) {
-        BuildCombinedStanding(m, context.selection, StageAfter);
-        BuildCombinedStanding(m, context.selection, StageBefore);
-    }
+    // The caller's always-computed values may come from a scope without Winbonus.
+    ComputeSelectedValuesWith(context, BeforeWinbonus::Compute);
 }
 
 namespace {

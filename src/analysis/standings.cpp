@@ -192,9 +192,12 @@ uint8_t LaterSelectedTiebreak(const Selection& selection, uint8_t current, uint8
     return 0;
 }
 
-void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection) {
+void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection,
+                           BeforeWinbonus beforeWinbonus) {
     for (int k = 1; k <= selection.SelectedCount; ++k) {
-        const TiebreakEntry* entry = FindTiebreak(selection.SelectedTiebreaks[static_cast<size_t>(k)]);
+        const uint8_t id = selection.SelectedTiebreaks[static_cast<size_t>(k)];
+        if (id == TiebreakId::Winbonus && beforeWinbonus == BeforeWinbonus::InPlace) continue;
+        const TiebreakEntry* entry = FindTiebreak(id);
         if (entry != nullptr && entry->compute != nullptr) entry->compute(m, workspace);
     }
 }

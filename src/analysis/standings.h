@@ -17,8 +17,14 @@ void BuildBuchholzStanding(TournamentModel& m);
 // 0 when neither is selected.
 uint8_t LaterSelectedTiebreak(const Selection& selection, uint8_t current, uint8_t candidate);
 
+// Whether the before stage's Winbonus column already holds what the selected Winbonus would
+// write: the always-computed pass stores the same values from the same rows and scores whenever
+// it computes Winbonus, so after it the selected procedure has nothing to add.
+enum class BeforeWinbonus { Compute, InPlace };
+
 // Calls the procedure of every selected id in the user's order.
-void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection);
+void CalcSelectedTiebreaks(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection,
+                           BeforeWinbonus beforeWinbonus = BeforeWinbonus::Compute);
 
 // The combined standing of stage s (list 23) with each player's deciding tiebreak.
 void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s);

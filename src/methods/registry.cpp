@@ -47,7 +47,8 @@ constexpr std::array<TiebreakEntry, TiebreakCount> kRegistry{{
      false, OnModel<CalcAverageRating>},
     {Id::AverageRatingCut1, "Average rating exclude 1", "average-rating-cut-1", "[Average Rating Cut 1]",
      "AverageRatingCut1", false, OnModel<CalcAverageRatingCut1>},
-    // Computed for every file; selected, its before stage is written again by its own rule.
+    // Computed for every file; selected alone, without the pass for every file, its before stage
+    // is written by its own rule.
     {Id::Winbonus, "Winbonus", "winbonus", "[Winbonus]", "Winbonus", true, OnModel<CalcWinbonus>},
     {Id::Smerdon, "Smerdon", "smerdon", "[Smerdon]", "Smerdon", false, OnModel<CalcSmerdon>},
     {Id::Buchholz, "Buchholz", "buchholz", "[Buchholz]", "Buchholz", true, nullptr},

@@ -60,7 +60,8 @@ class ValueSnapshot {
 // as it would end that file's analysis in a run with this method alone; its report is still made.
 bool ComputeMethod(TournamentModel& m, MethodWorkspace& workspace, const Selection& selection) {
     try {
-        CalcSelectedTiebreaks(m, workspace, selection);
+        // The whole analysis before it computed the before stage's Winbonus.
+        CalcSelectedTiebreaks(m, workspace, selection, BeforeWinbonus::InPlace);
         return true;
     } catch (const RunTimeError&) {
         return false;
