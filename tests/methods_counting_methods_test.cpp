@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "generator.h"
@@ -286,6 +287,91 @@ TEST(Winbonus, TheSelectedProcedureRewritesOnlyTheBeforeStageWinbonusWithTheSame
         }
     }
     EXPECT_GT(nonZero, 0);
+}
+
+// Koya as it reads: for every round the opponent's adjusted score at each stage against half of
+// the stage's rounds, the before stage taken at its last round.
+void LiteralKoya(TournamentModel& m) {
+    const int before = BeforeStageRounds(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        double valueBefore = 0;
+        double valueAfter = 0;
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            const int q = m.Opponent(r, p);
+            const double points = ResultPoints(m.GameResult(r, p));
+            if (m.AdjustedScore(StageBefore, q) * 2 >= before) valueBefore += points;
+            if (m.AdjustedScore(StageAfter, q) * 2 >= m.RoundCount) valueAfter += points;
+            if (r == before) m.TieValue(StageBefore, 6, p) = valueBefore;
+        }
+        m.TieValue(StageAfter, 6, p) = valueAfter;
+    }
+}
+
+// The selected Koya of whole analyses against the literal form on a copy of the same model, with
+// several rounds to cut and both unplayed rules (which change the values); then models whose
+// opponents lie beyond the players, whose scores are not looked up in advance.
+TEST(Koya, TheOneLookUpPerOpponentIsTheLiteralFormOnGeneratedFiles) {
+    int compared = 0;
+    int differByCut = 0;
+    int differByRule = 0;
+    uint64_t seed = 70;
+    for (int players : {2, 15, 64, 201}) {
+        for (int rounds : {1, 4, 9, 14}) {
+            GeneratorOptions options;
+            options.players = players;
+            options.rounds = rounds;
+            options.seed = ++seed;
+            options.unplayedRate = seed % 2 == 0 ? 0.2 : 0.05;
+            const std::string text = GenerateTournament(options);
+            std::vector<std::vector<double>> values;  // by cut, then by rule
+            for (const char* cut : {"0", "1", "3"}) {
+                for (bool average : {false, true}) {
+                    auto analysis = Analyse(text, AnalysisSettings{{6}, cut, average});
+                    if (analysis->status != ReadStatus::Read) continue;
+                    TournamentModel& m = analysis->m();
+                    // Both start from marks, which a stage without rounds keeps.
+                    for (int s : {StageBefore, StageAfter}) {
+                        for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, 6, p) = NotWritten;
+                    }
+                    TournamentModel literal = m;
+                    LiteralKoya(literal);
+                    CalcKoya(m);
+                    EXPECT_TRUE(m == literal) << players << " players, " << rounds << " rounds, cut " << cut;
+                    std::vector<double> row;
+                    for (int p = 1; p <= m.PlayerCount; ++p) {
+                        for (int s : {StageBefore, StageAfter}) row.push_back(literal.TieValue(s, 6, p));
+                    }
+                    values.push_back(row);
+                    ++compared;
+                }
+            }
+            if (values.size() == 6) {
+                differByCut += values[0] != values[4];
+                differByRule += values[0] != values[1];
+            }
+        }
+    }
+    EXPECT_GE(compared, 90);
+    EXPECT_GT(differByCut, 3);
+    EXPECT_GT(differByRule, 3);
+
+    std::mt19937_64 random(11);
+    for (int variant = 0; variant < 20; ++variant) {
+        const int n = 1 + variant * 3;
+        auto m = HandModel(n, 1 + variant % 9, variant % 4);
+        std::uniform_int_distribution<int> opponent(0, n + 6), code(0, 3), half(0, 20);
+        for (int p = 0; p <= n + 6; ++p) {
+            for (int s : {StageBefore, StageAfter}) m->AdjustedScore(s, p) = half(random) / 2.0;
+        }
+        for (int p = 1; p <= n; ++p) {
+            for (int r = 1; r <= m->RoundCount; ++r)
+                SetGame(*m, r, p, opponent(random), static_cast<int16_t>(code(random)));
+        }
+        TournamentModel literal = *m;
+        LiteralKoya(literal);
+        CalcKoya(*m);
+        EXPECT_TRUE(*m == literal) << "variant " << variant;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "generator.h"
 #include "methods/opponent_sums.h"
 #include "support/methods_test_support.h"
 
@@ -122,6 +128,84 @@ TEST(OpponentSums, WithoutABeforeStageRoundKalveron2AndRincewind1KeepTheirBefore
         EXPECT_EQ(m.TieValue(StageBefore, 16, p), 0);
     }
     EXPECT_GT(m.TieValue(StageAfter, 19, 1), 0);
+}
+
+// Sum of opponents' Buchholz as it reads: the model's value, cleared, then each round's opponent's
+// Buchholz added to it.
+void LiteralSumOfOpponentsBuchholz(TournamentModel& m) {
+    constexpr int Id = 16;
+    for (int p = 1; p <= m.PlayerCount; ++p)
+        m.TieValue(StageBefore, Id, p) = m.TieValue(StageAfter, Id, p) = 0;
+    const int limits[3] = {0, std::clamp(BeforeStageRounds(m), 0, MaxRounds),
+                           std::clamp<int>(m.RoundCount, 0, MaxRounds)};
+    for (int s = StageBefore; s <= StageAfter; ++s) {
+        for (int p = 1; p <= m.PlayerCount; ++p) {
+            for (int r = 1; r <= limits[s]; ++r)
+                m.TieValue(s, Id, p) += m.TieValue(s, IdBuchholz, m.Opponent(r, p));
+        }
+    }
+}
+
+// The sum in a local against the literal form on copies of whole analyses, with several rounds to
+// cut and both unplayed rules, which change the Buchholz values it sums; and on models with
+// fractional Buchholz values and opponents beyond the players.
+TEST(OpponentSums, SumOfOpponentsBuchholzIsTheLiteralFormOnGeneratedFiles) {
+    int compared = 0;
+    int differByCut = 0;
+    int differByRule = 0;
+    uint64_t seed = 90;
+    for (int players : {2, 15, 64, 201}) {
+        for (int rounds : {1, 4, 9, 14}) {
+            GeneratorOptions options;
+            options.players = players;
+            options.rounds = rounds;
+            options.seed = ++seed;
+            options.unplayedRate = seed % 2 == 0 ? 0.2 : 0.05;
+            const std::string text = GenerateTournament(options);
+            std::vector<std::vector<double>> values;  // by cut, then by rule
+            for (const char* cut : {"0", "1", "3"}) {
+                for (bool average : {false, true}) {
+                    auto analysis = Analyse(text, AnalysisSettings{{16}, cut, average});
+                    if (analysis->status != ReadStatus::Read) continue;
+                    TournamentModel& m = analysis->m();
+                    TournamentModel literal = m;
+                    LiteralSumOfOpponentsBuchholz(literal);
+                    EXPECT_TRUE(m == literal) << players << " players, " << rounds << " rounds, cut " << cut;
+                    std::vector<double> row;
+                    for (int p = 1; p <= m.PlayerCount; ++p) {
+                        for (int s : {StageBefore, StageAfter}) row.push_back(literal.TieValue(s, 16, p));
+                    }
+                    values.push_back(row);
+                    ++compared;
+                }
+            }
+            if (values.size() == 6) {
+                differByCut += values[0] != values[4];
+                differByRule += values[0] != values[1];
+            }
+        }
+    }
+    EXPECT_GE(compared, 90);
+    EXPECT_GT(differByCut, 3);
+    EXPECT_GT(differByRule, 3);
+
+    std::mt19937_64 random(12);
+    for (int variant = 0; variant < 20; ++variant) {
+        const int n = 1 + variant * 3;
+        auto m = HandModel(n, 1 + variant % 9, variant % 4);
+        std::uniform_int_distribution<int> opponent(0, n + 6), code(0, 3), third(0, 60);
+        for (int p = 0; p <= n + 6; ++p) {
+            for (int s : {StageBefore, StageAfter}) m->TieValue(s, IdBuchholz, p) = third(random) / 3.0;
+        }
+        for (int p = 1; p <= n; ++p) {
+            for (int r = 1; r <= m->RoundCount; ++r)
+                SetGame(*m, r, p, opponent(random), static_cast<int16_t>(code(random)));
+        }
+        TournamentModel literal = *m;
+        LiteralSumOfOpponentsBuchholz(literal);
+        CalcSumOfOpponentsBuchholz(*m);
+        EXPECT_TRUE(*m == literal) << "variant " << variant;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "methods/counting_methods.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -114,15 +115,31 @@ void CalcMostBlacks(TournamentModel& m) {
 
 void CalcKoya(TournamentModel& m) {
     const int before = BeforeStageRounds(m);
-    for (int p = 1; p <= m.PlayerCount; ++p) {
+    const int n = m.PlayerCount;
+    // Whether a player's score reaches half of each stage's rounds (bit 0 before, bit 1 final),
+    // once per player instead of once per game against him. Only entries 0..n are written and
+    // read; any other opponent is looked up in the model, which raises its run-time error.
+    std::array<uint8_t, MaxPlayers + 1> reaches;
+    auto reachesOf = [&m, before](int q) {
+        return static_cast<uint8_t>((m.AdjustedScore(StageBefore, q) * 2 >= before ? 1 : 0) |
+                                    (m.AdjustedScore(StageAfter, q) * 2 >= m.RoundCount ? 2 : 0));
+    };
+    const int keyed = std::min(n, MaxPlayers);
+    for (int q = 0; q <= keyed; ++q) reaches[static_cast<size_t>(q)] = reachesOf(q);
+    for (int p = 1; p <= n; ++p) {
+        const int16_t* opponents = m.OpponentsOf(p);
+        const int16_t* results = m.ResultsOf(p);
         double valueBefore = 0;
         double valueAfter = 0;
         for (int r = 1; r <= m.RoundCount; ++r) {
-            const int q = m.Opponent(r, p);
-            const int16_t result = m.GameResult(r, p);
-            const double points = ResultPoints(result);
-            if (m.AdjustedScore(StageBefore, q) * 2 >= before) valueBefore += points;
-            if (m.AdjustedScore(StageAfter, q) * 2 >= m.RoundCount) valueAfter += points;
+            // Rounds past the row go through the checked look-up and its error.
+            const int q = r <= MaxRounds ? opponents[r] : m.Opponent(r, p);
+            const double points = ResultPoints(results[r]);
+            const uint8_t flags = static_cast<unsigned>(q) <= static_cast<unsigned>(keyed)
+                                      ? reaches[static_cast<size_t>(q)]
+                                      : reachesOf(q);
+            if ((flags & 1) != 0) valueBefore += points;
+            if ((flags & 2) != 0) valueAfter += points;
             if (r == before) m.TieValue(StageBefore, TiebreakId::Koya, p) = valueBefore;
         }
         m.TieValue(StageAfter, TiebreakId::Koya, p) = valueAfter;

@@ -38,11 +38,24 @@ void CalcSumOfOpponentsBuchholz(TournamentModel& m) {
     }
     const int limits[3] = {0, StageRoundLimit(BeforeStageRounds(m)), StageRoundLimit(m.RoundCount)};
     for (int s = StageBefore; s <= StageAfter; ++s) {
+        // The row of players 0..MaxPlayers is contiguous in the model; Buchholz is written for
+        // every file, so touching it marks nothing new.
+        const double* buchholz = &m.TieValue(s, TiebreakId::Buchholz, 0);
         for (int p = 1; p <= m.PlayerCount; ++p) {
+            const int16_t* opponents = m.OpponentsOf(p);
+            // The sum grows in round order from 0 as the model's value would.
+            double sum = 0;
             for (int r = 1; r <= limits[s]; ++r) {
-                m.TieValue(s, TiebreakId::SumOfOpponentsBuchholz, p) +=
-                    m.TieValue(s, TiebreakId::Buchholz, m.Opponent(r, p));
+                const int q = opponents[r];
+                if (static_cast<unsigned>(q) <= static_cast<unsigned>(MaxPlayers)) {
+                    sum += buchholz[q];
+                } else {
+                    // The checked look-up raises its error with the sum so far in place.
+                    m.TieValue(s, TiebreakId::SumOfOpponentsBuchholz, p) = sum;
+                    sum += m.TieValue(s, TiebreakId::Buchholz, q);
+                }
             }
+            m.TieValue(s, TiebreakId::SumOfOpponentsBuchholz, p) = sum;
         }
     }
 }
