@@ -508,10 +508,11 @@ void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
 }
 
 // Takes level d behind into the levels below the next one, and tells whether a pair may still
-// have a scoring chain longer than d: one player reaches the other, but by no chain up to d
-// either way. (A chain beyond five games scores only with a chain back that is not shorter.)
+// have a scoring chain longer than d: up to five games, any; beyond, one with a chain back that is
+// not shorter, so one where a player reaches the other, but by no chain up to d either way.
 template <int words>
 bool PairsLeftOpen(MissingPointsWorkspace& w, int d) {
+    const bool anyLonger = d <= LongestWinningChainAlone;
     Word open = 0;
     for (int p = 1; p <= w.count; ++p) {
         const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
@@ -520,11 +521,12 @@ bool PairsLeftOpen(MissingPointsWorkspace& w, int d) {
             const Word* behind = &w.behind[SetAt(w, d, p)];
             for (int k = 0; k < words; ++k) before[k] |= behind[k];
         }
+        if (anyLonger) continue;
         const Word* reachAhead = &w.reachAhead[row];
         const Word* reachBehind = &w.reachBehind[row];
         for (int k = 0; k < words; ++k) open |= reachBehind[k] & ~before[k] & ~reachAhead[k];
     }
-    return open != 0;
+    return anyLonger || open != 0;
 }
 
 // Level 0: each player alone, by a chain of no games, so of draws only; and every per-player set
@@ -618,7 +620,7 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         if (d >= 2) {
             for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
         }
-        if (!PairsLeftOpen<words>(w, d) && d > LongestWinningChainAlone) break;
+        if (!PairsLeftOpen<words>(w, d)) break;
     }
     // What the chains move, counted for the player of each chain and for the other one.
     std::vector<int32_t>& lost = w.pointsLost;
