@@ -470,6 +470,47 @@ TEST(MissingPointsFast, GivesTheLiteralResultsOnALargeFile) {
     EXPECT_EQ(analysis->workspace.missingPoints.words, 16);
 }
 
+// A ring of players each beating the next (every drawEvery-th game drawn instead), and a tail
+// hanging off player 1, each of its players beating the next; the tail's last player beats
+// player `back` of the ring, if any. Round the ring a pair's chains run far both ways, so that a
+// long chain is set against a chain back that comes only at a later level; a tail without a way
+// back has chains of every length from the ring, of which only the short ones count.
+struct RingCase {
+    int ring;
+    int drawEvery;  // 0: no draws
+    int tail;
+    int back;  // 0: none
+};
+
+TEST(MissingPointsFast, LongChainsBothWaysRoundARingGiveTheLiteralResults) {
+    const std::vector<RingCase> cases = {{7, 0, 0, 0},  {12, 0, 0, 0}, {13, 0, 8, 0},   {16, 3, 0, 0},
+                                         {20, 0, 0, 0}, {20, 4, 9, 0}, {17, 0, 10, 9},  {24, 5, 6, 13},
+                                         {30, 0, 3, 0}, {9, 0, 14, 5}, {40, 7, 12, 21}, {11, 2, 6, 0}};
+    MethodWorkspace workspace;
+    for (const RingCase& c : cases) {
+        const int rounds = c.ring + c.tail + (c.back > 0 ? 1 : 0);
+        auto m = methods_test::HandModel(c.ring + c.tail, rounds, 0);
+        int round = 0;
+        for (int p = 1; p <= c.ring; ++p) {
+            const bool drawn = c.drawEvery > 0 && p % c.drawEvery == 0;
+            methods_test::SetPlayedGame(*m, ++round, p, p % c.ring + 1, drawn ? ResultDraw : ResultWin);
+        }
+        int last = 1;
+        for (int t = c.ring + 1; t <= c.ring + c.tail; ++t) {
+            methods_test::SetPlayedGame(*m, ++round, last, t, ResultWin);
+            last = t;
+        }
+        if (c.back > 0) methods_test::SetPlayedGame(*m, ++round, last, c.back, ResultWin);
+        // Without the last game the ring or the tail's way back is cut.
+        for (int limit : {rounds, rounds - 1}) {
+            EXPECT_EQ(CompareWithLiteral(*m, workspace, limit), 0)
+                << "ring " << c.ring << ", tail " << c.tail << ", back " << c.back << ", limit " << limit;
+            CalcMissingPoints(*m, workspace, limit, StageAfter);
+            EXPECT_TRUE(workspace.missingPoints.levelForm) << "ring " << c.ring;
+        }
+    }
+}
+
 // A line of 1000 players, each beating the next: chains too long for the level sets go to the
 // search, which gives the values of the line (a winning chain of up to four intermediate players
 // beats the other player, who has no chain back; a longer one draws).

@@ -56,8 +56,9 @@ struct MissingPointsWorkspace {
     std::vector<int32_t> lastBehind;  // per player, the last level of a non-empty set behind
     std::unique_ptr<uint64_t[]> ahead, winning, drawing, behind;
     size_t levelCapacity = 0;  // words each of the four holds
-    // Per player: every level so far ahead and behind.
-    std::vector<uint64_t> reachAhead, reachBehind;
+    // Per player: every level so far ahead and behind (the levels behind are all made first), and
+    // the levels behind below the one whose chains ahead are being marked.
+    std::vector<uint64_t> reachAhead, reachBehind, behindBefore;
     // [i] bit j: i's chain to j moves one point of their pair from j to i; of the long chains,
     // those that do so only if j has a chain back.
     std::vector<uint64_t> scoringChains, pendingChains;

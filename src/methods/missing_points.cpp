@@ -487,26 +487,46 @@ bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length) {
 // than the other player's chain back, or with none back, of at most five games. Such a chain
 // moves one point of the pair from the other player to i (both chains winning and equally long,
 // each moves one, and the pair stays drawn). Those of more than five games count only if a chain
-// back turns up at a later level.
+// back turns up at any level.
 template <int words>
 void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
     if (w.lastAhead[static_cast<size_t>(i)] < d) return;
-    static constexpr Word None[MaxWords] = {};
     const size_t at = SetAt(w, d, i);
     const size_t row = static_cast<size_t>(i) * static_cast<size_t>(words);
     const Word* winning = &w.winning[at];
     const Word* drawing = &w.drawing[at];
-    const Word* behind = w.lastBehind[static_cast<size_t>(i)] >= d ? &w.behind[at] : None;
     Word* scoring = &(d <= LongestWinningChainAlone + 1 ? w.scoringChains : w.pendingChains)[row];
     for (int k = 0; k < words; ++k) {
         // A chain back shorter than d: the pair met, or it was decided at a lower level.
-        const Word nearBehind = w.reachBehind[row + static_cast<size_t>(k)] & ~behind[k];
+        const Word nearBehind = w.behindBefore[row + static_cast<size_t>(k)];
         Word wins = winning[k] & ~drawing[k] & ~nearBehind;
         for (Word open = winning[k] & drawing[k] & ~nearBehind; open != 0; open &= open - 1) {
             if (DecideChain<words>(w, i, k * 64 + std::countr_zero(open), d)) wins |= open & -open;
         }
         scoring[k] |= wins;
     }
+}
+
+// Takes level d behind into the levels below the next one, and tells whether a pair may still
+// have a scoring chain longer than d: up to five games, any; beyond, one with a chain back that is
+// not shorter, so one where a player reaches the other, but by no chain up to d either way.
+template <int words>
+bool PairsLeftOpen(MissingPointsWorkspace& w, int d) {
+    const bool anyLonger = d <= LongestWinningChainAlone;
+    Word open = 0;
+    for (int p = 1; p <= w.count; ++p) {
+        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
+        Word* before = &w.behindBefore[row];
+        if (w.lastBehind[static_cast<size_t>(p)] >= d) {
+            const Word* behind = &w.behind[SetAt(w, d, p)];
+            for (int k = 0; k < words; ++k) before[k] |= behind[k];
+        }
+        if (anyLonger) continue;
+        const Word* reachAhead = &w.reachAhead[row];
+        const Word* reachBehind = &w.reachBehind[row];
+        for (int k = 0; k < words; ++k) open |= reachBehind[k] & ~before[k] & ~reachAhead[k];
+    }
+    return anyLonger || open != 0;
 }
 
 // Level 0: each player alone, by a chain of no games, so of draws only; and every per-player set
@@ -519,7 +539,7 @@ void StartLevels(MissingPointsWorkspace& w) {
             const Word self = p > 0 && p / 64 == k ? Word{1} << (p % 64) : Word{0};
             const size_t e = at + static_cast<size_t>(k);
             w.ahead[e] = w.drawing[e] = w.behind[e] = self;
-            w.reachAhead[e] = w.reachBehind[e] = self;
+            w.reachAhead[e] = w.reachBehind[e] = w.behindBefore[e] = self;
             w.winning[e] = 0;
             w.scoringChains[e] = w.pendingChains[e] = w.decidedChain[e] = w.winningChain[e] = 0;
         }
@@ -561,8 +581,8 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     const size_t maxLevels = std::min(LevelWordsLimit / setWords, static_cast<size_t>(n) + 1);
     if (maxLevels < 2) return false;
     EnterGamesFrom(w);
-    for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.scoringChains, &w.pendingChains,
-                                    &w.decidedChain, &w.winningChain}) {
+    for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.behindBefore, &w.scoringChains,
+                                    &w.pendingChains, &w.decidedChain, &w.winningChain}) {
         if (sets->size() < setWords) sets->resize(setWords);
     }
     w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
@@ -578,21 +598,29 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
                               w.reachAhead.data()};
     const LevelSide behindSide{w.gameFromStart.data(), w.gameFrom.data(), nullptr, w.lastBehind.data(),
                                w.reachBehind.data()};
-    for (int d = 1;; ++d) {
-        if (static_cast<size_t>(d) >= maxLevels) return false;
-        if (static_cast<size_t>(d + 1) * setWords > w.levelCapacity)
-            GrowLevelSets(w, static_cast<size_t>(d + 1) * setWords);
+    // The levels behind first, to the last: a player has a chain at some level ahead exactly when
+    // some player has one at that level behind, so both end at the same level.
+    int end = 1;  // the first empty level
+    for (;; ++end) {
+        if (static_cast<size_t>(end) >= maxLevels) return false;
+        if (static_cast<size_t>(end + 1) * setWords > w.levelCapacity)
+            GrowLevelSets(w, static_cast<size_t>(end + 1) * setWords);
+        const size_t previous = static_cast<size_t>(end - 1) * setWords;
+        const bool more = NextLevel<words, false>(behindSide, n, end, &w.behind[previous], nullptr, nullptr,
+                                                  &w.behind[previous + setWords], nullptr, nullptr);
+        w.levels = end + 1;
+        if (!more) break;
+    }
+    for (int d = 1; d < end; ++d) {
         const size_t previous = static_cast<size_t>(d - 1) * setWords;
         const size_t current = static_cast<size_t>(d) * setWords;
-        const bool moreAhead = NextLevel<words, true>(
-            aheadSide, n, d, &w.ahead[previous], &w.winning[previous], &w.drawing[previous],
-            &w.ahead[current], &w.winning[current], &w.drawing[current]);
-        NextLevel<words, false>(behindSide, n, d, &w.behind[previous], nullptr, nullptr, &w.behind[current],
-                                nullptr, nullptr);
-        w.levels = d + 1;
-        if (!moreAhead) break;
-        if (d < 2) continue;
-        for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
+        NextLevel<words, true>(aheadSide, n, d, &w.ahead[previous], &w.winning[previous],
+                               &w.drawing[previous], &w.ahead[current], &w.winning[current],
+                               &w.drawing[current]);
+        if (d >= 2) {
+            for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
+        }
+        if (!PairsLeftOpen<words>(w, d)) break;
     }
     // What the chains move, counted for the player of each chain and for the other one.
     std::vector<int32_t>& lost = w.pointsLost;
