@@ -311,49 +311,14 @@ void LiteralKoya(TournamentModel& m) {
 // several rounds to cut and both unplayed rules (which change the values); then models whose
 // opponents lie beyond the players, whose scores are not looked up in advance.
 TEST(Koya, TheOneLookUpPerOpponentIsTheLiteralFormOnGeneratedFiles) {
-    int compared = 0;
-    int differByCut = 0;
-    int differByRule = 0;
-    uint64_t seed = 70;
-    for (int players : {2, 15, 64, 201}) {
-        for (int rounds : {1, 4, 9, 14}) {
-            GeneratorOptions options;
-            options.players = players;
-            options.rounds = rounds;
-            options.seed = ++seed;
-            options.unplayedRate = seed % 2 == 0 ? 0.2 : 0.05;
-            const std::string text = GenerateTournament(options);
-            std::vector<std::vector<double>> values;  // by cut, then by rule
-            for (const char* cut : {"0", "1", "3"}) {
-                for (bool average : {false, true}) {
-                    auto analysis = Analyse(text, AnalysisSettings{{6}, cut, average});
-                    if (analysis->status != ReadStatus::Read) continue;
-                    TournamentModel& m = analysis->m();
-                    // Both start from marks, which a stage without rounds keeps.
-                    for (int s : {StageBefore, StageAfter}) {
-                        for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, 6, p) = NotWritten;
-                    }
-                    TournamentModel literal = m;
-                    LiteralKoya(literal);
-                    CalcKoya(m);
-                    EXPECT_TRUE(m == literal) << players << " players, " << rounds << " rounds, cut " << cut;
-                    std::vector<double> row;
-                    for (int p = 1; p <= m.PlayerCount; ++p) {
-                        for (int s : {StageBefore, StageAfter}) row.push_back(literal.TieValue(s, 6, p));
-                    }
-                    values.push_back(row);
-                    ++compared;
-                }
-            }
-            if (values.size() == 6) {
-                differByCut += values[0] != values[4];
-                differByRule += values[0] != values[1];
-            }
+    // Both start from marks, which a stage without rounds keeps.
+    const auto marked = [](TournamentModel& m) {
+        for (int s : {StageBefore, StageAfter}) {
+            for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, 6, p) = NotWritten;
         }
-    }
-    EXPECT_GE(compared, 90);
-    EXPECT_GT(differByCut, 3);
-    EXPECT_GT(differByRule, 3);
+    };
+    methods_test::ExpectTheLiteralFormOnGeneratedFiles(6, 70, marked, LiteralKoya,
+                                                       [](TournamentModel& m) { CalcKoya(m); });
 
     std::mt19937_64 random(11);
     for (int variant = 0; variant < 20; ++variant) {

@@ -150,44 +150,9 @@ void LiteralSumOfOpponentsBuchholz(TournamentModel& m) {
 // cut and both unplayed rules, which change the Buchholz values it sums; and on models with
 // fractional Buchholz values and opponents beyond the players.
 TEST(OpponentSums, SumOfOpponentsBuchholzIsTheLiteralFormOnGeneratedFiles) {
-    int compared = 0;
-    int differByCut = 0;
-    int differByRule = 0;
-    uint64_t seed = 90;
-    for (int players : {2, 15, 64, 201}) {
-        for (int rounds : {1, 4, 9, 14}) {
-            GeneratorOptions options;
-            options.players = players;
-            options.rounds = rounds;
-            options.seed = ++seed;
-            options.unplayedRate = seed % 2 == 0 ? 0.2 : 0.05;
-            const std::string text = GenerateTournament(options);
-            std::vector<std::vector<double>> values;  // by cut, then by rule
-            for (const char* cut : {"0", "1", "3"}) {
-                for (bool average : {false, true}) {
-                    auto analysis = Analyse(text, AnalysisSettings{{16}, cut, average});
-                    if (analysis->status != ReadStatus::Read) continue;
-                    TournamentModel& m = analysis->m();
-                    TournamentModel literal = m;
-                    LiteralSumOfOpponentsBuchholz(literal);
-                    EXPECT_TRUE(m == literal) << players << " players, " << rounds << " rounds, cut " << cut;
-                    std::vector<double> row;
-                    for (int p = 1; p <= m.PlayerCount; ++p) {
-                        for (int s : {StageBefore, StageAfter}) row.push_back(literal.TieValue(s, 16, p));
-                    }
-                    values.push_back(row);
-                    ++compared;
-                }
-            }
-            if (values.size() == 6) {
-                differByCut += values[0] != values[4];
-                differByRule += values[0] != values[1];
-            }
-        }
-    }
-    EXPECT_GE(compared, 90);
-    EXPECT_GT(differByCut, 3);
-    EXPECT_GT(differByRule, 3);
+    methods_test::ExpectTheLiteralFormOnGeneratedFiles(
+        16, 90, [](TournamentModel&) {}, LiteralSumOfOpponentsBuchholz,
+        [](TournamentModel& m) { CalcSumOfOpponentsBuchholz(m); });
 
     std::mt19937_64 random(12);
     for (int variant = 0; variant < 20; ++variant) {

@@ -2,6 +2,9 @@
 // filled by hand for one procedure.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "generator.h"
 #include "methods/method_workspace.h"
 #include "model/tournament_model.h"
 #include "support/recording_messages.h"
@@ -77,6 +81,55 @@ inline void SetGame(TournamentModel& m, int round, int player, int opponent, int
 inline void SetPlayedGame(TournamentModel& m, int round, int player, int opponent, int16_t result) {
     SetGame(m, round, player, opponent, result, ColorWhite);
     SetGame(m, round, opponent, player, static_cast<int16_t>(ResultWin + ResultLoss - result), ColorBlack);
+}
+
+// Whole analyses of generated files selecting `id`, with rounds to cut 0, 1 and 3 and both unplayed
+// rules: `prepare` on each model, then `literal` on a copy and `fast` on the model itself, which
+// must come out equal. The cut and the rule must each change the values of `id` in some files, or
+// a form that ignored them could pass.
+template <typename Prepare, typename Literal, typename Fast>
+void ExpectTheLiteralFormOnGeneratedFiles(int id, uint64_t seed, Prepare prepare, Literal literal,
+                                          Fast fast) {
+    int compared = 0;
+    int differByCut = 0;
+    int differByRule = 0;
+    for (int players : {2, 15, 64, 201}) {
+        for (int rounds : {1, 4, 9, 14}) {
+            GeneratorOptions options;
+            options.players = players;
+            options.rounds = rounds;
+            options.seed = ++seed;
+            options.unplayedRate = seed % 2 == 0 ? 0.2 : 0.05;
+            const std::string text = GenerateTournament(options);
+            std::vector<std::vector<double>> values;  // by cut, then by rule
+            for (const char* cut : {"0", "1", "3"}) {
+                for (bool average : {false, true}) {
+                    auto analysis = Analyse(text, AnalysisSettings{{id}, cut, average});
+                    if (analysis->status != ReadStatus::Read) continue;
+                    TournamentModel& m = analysis->m();
+                    prepare(m);
+                    TournamentModel expected = m;
+                    literal(expected);
+                    fast(m);
+                    EXPECT_TRUE(m == expected) << players << " players, " << rounds << " rounds, cut " << cut
+                                               << (average ? ", average rule" : "");
+                    std::vector<double> row;
+                    for (int p = 1; p <= m.PlayerCount; ++p) {
+                        for (int s : {StageBefore, StageAfter}) row.push_back(expected.TieValue(s, id, p));
+                    }
+                    values.push_back(row);
+                    ++compared;
+                }
+            }
+            if (values.size() == 6) {
+                differByCut += values[0] != values[4];
+                differByRule += values[0] != values[1];
+            }
+        }
+    }
+    EXPECT_GE(compared, 90);
+    EXPECT_GT(differByCut, 3);
+    EXPECT_GT(differByRule, 3);
 }
 
 }  // namespace tiebreak::methods_test
