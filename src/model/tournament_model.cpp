@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -17,9 +18,23 @@ void RaiseRunTimeError(const char* what) {
 
 namespace {
 
+// Whether AddressSanitizer watches the heap: it then keeps every table on the heap, where a
+// read or write past a table's end is caught, which it is not within a mapped page.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool HeapWatched = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool HeapWatched = true;
+#else
+constexpr bool HeapWatched = false;
+#endif
+#else
+constexpr bool HeapWatched = false;
+#endif
+
 // From this size on a table is mapped: calloc would clear it page by page (it takes heap memory
 // that may have been used), and the file at hand usually touches a few of its pages only.
-constexpr size_t MappedFrom = 4096;
+constexpr size_t MappedFrom = HeapWatched ? SIZE_MAX : 4096;
 
 }  // namespace
 
