@@ -6,6 +6,7 @@
 #include <array>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include "cli/analyze_command.h"
 #include "cli/cli_support.h"
@@ -18,15 +19,24 @@ namespace tiebreak::cli {
 
 namespace {
 
+using AddCommand = void (*)(CLI::App& app, const Console& io, int& exitCode, bool withOptions);
+
+// Every command, in the order of the help.
+constexpr std::array<std::pair<std::string_view, AddCommand>, 5> Commands = {{
+    {"analyze", AddAnalyzeCommand},
+    {"values", AddValuesCommand},
+    {"standings", AddStandingsCommand},
+    {"list", AddListCommand},
+    {"study", AddStudyCommand},
+}};
+
 // The command the words name: the first word that is not an option (the program's own options are
 // flags, so no word is an option's value). Empty when that word is no command's name.
 std::string_view NamedCommand(const std::vector<std::string>& args) {
-    static constexpr std::array<std::string_view, 5> Commands = {"analyze", "values", "standings", "list",
-                                                                 "study"};
     for (const std::string& arg : args) {
         if (arg.starts_with('-')) continue;
-        for (const std::string_view command : Commands) {
-            if (arg == command) return command;
+        for (const auto& command : Commands) {
+            if (arg == command.first) return command.first;
         }
         return {};
     }
@@ -49,12 +59,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     int exitCode = ExitOk;
     // A word that names no command sets up every one, so that the error is the same as ever.
     const std::string_view named = setUp == CommandSetUp::Every ? std::string_view() : NamedCommand(args);
-    const auto withOptions = [named](std::string_view command) { return named.empty() || named == command; };
-    AddAnalyzeCommand(app, io, exitCode, withOptions("analyze"));
-    AddValuesCommand(app, io, exitCode, withOptions("values"));
-    AddStandingsCommand(app, io, exitCode, withOptions("standings"));
-    AddListCommand(app, io, exitCode, withOptions("list"));
-    AddStudyCommand(app, io, exitCode, withOptions("study"));
+    for (const auto& [name, add] : Commands) add(app, io, exitCode, named.empty() || named == name);
     // CLI11 takes the words as argv does, the program name first.
     std::vector<const char*> argv{"tiebreak"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
