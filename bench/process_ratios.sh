@@ -35,23 +35,28 @@ trap 'rm -rf "$work"' EXIT
 all=()
 for id in $(seq 1 22); do all+=(-t "$id"); done
 
-# Median over the runs of the CPU seconds (perf's task-clock, which counts to the microsecond,
-# or user + system from /usr/bin/time, which counts to 10 ms) and of the max RSS (KB): "seconds kb".
-measure() {
-  local file="$1" i cpu
-  for i in $(seq 1 "$runs"); do
-    /usr/bin/time -f '%U %S %M' -o "$work/time" "$bin/tiebreak" analyze "$file" "${all[@]}" \
-      -o "$work/report.txt" >/dev/null 2>&1 || true
-    cpu=$(awk '{ printf "%.4f", $1 + $2 }' "$work/time")
-    if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/perf" "$bin/tiebreak" analyze \
-      "$file" "${all[@]}" -o "$work/report.txt" >/dev/null 2>&1; then
-      cpu=$(awk -F, '$3 == "task-clock" { printf "%.4f", $1 / 1000 }' "$work/perf")
-    fi
-    echo "$cpu $(awk '{ print $3 }' "$work/time")"
-  done >"$work/runs"
-  echo "$(median 1) $(median 2)"
+# One run of FILE: "cpu-seconds max-rss-kb". CPU is perf's task-clock, which counts to the
+# microsecond, or else user + system from /usr/bin/time, which counts to 10 ms.
+run_once() {
+  local file="$1" cpu
+  /usr/bin/time -f '%U %S %M' -o "$work/time" "$bin/tiebreak" analyze "$file" "${all[@]}" \
+    -o "$work/report.txt" >/dev/null 2>&1 || true
+  cpu=$(awk '{ printf "%.4f", $1 + $2 }' "$work/time")
+  if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/perf" "$bin/tiebreak" analyze \
+    "$file" "${all[@]}" -o "$work/report.txt" >/dev/null 2>&1; then
+    cpu=$(awk -F, '$3 == "task-clock" { printf "%.4f", $1 / 1000 }' "$work/perf")
+  fi
+  echo "$cpu $(awk '{ print $3 }' "$work/time")"
 }
-median() { sort -n -k "$1,$1" "$work/runs" | awk -v c="$1" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
+# The files take turns run by run, so that a slow spell of a shared machine falls on all of them
+# alike instead of on whichever was measured then.
+names=(p2 p200 p1000)
+for i in $(seq 1 "$runs"); do
+  for name in "${names[@]}"; do run_once "$work/$name.txt" >>"$work/runs.$name"; done
+done
+# Median over the runs of column C of NAME's runs.
+median() { sort -n -k "$2,$2" "$work/runs.$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
+measure() { echo "$(median "$1" 1) $(median "$1" 2)"; }
 
 instructions_of() {
   valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$bin/tiebreak" analyze "$1" \
@@ -59,10 +64,10 @@ instructions_of() {
 }
 
 printf '%-26s %9s %9s %10s\n' "analyze, all 22" "CPU s" "ratio" "max RSS KB"
-read -r base_cpu base_rss < <(measure "$work/p2.txt")
+read -r base_cpu base_rss < <(measure p2)
 printf '%-26s %9.4f %9s %10d\n' "2 players (reference)" "$base_cpu" "1" "$base_rss"
 for name in p200 p1000; do
-  read -r cpu rss < <(measure "$work/$name.txt")
+  read -r cpu rss < <(measure "$name")
   ratio=$(awk -v a="$cpu" -v b="$base_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   printf '%-26s %9.4f %9s %10d\n' "${name#p} players" "$cpu" "$ratio" "$rss"
 done
