@@ -2,8 +2,9 @@
 # The command line over a generated tree of 10,000 crosstables (60 players, 9 rounds, the four
 # notations, three tiebreaks selected): `cat` over the tree, then `tiebreak analyze --all-files`
 # with one and with two jobs: wall time, files per second, CPU time (user + system of the process
-# and its children) and the CPU against `cat`'s. Release preset. bench_batch measures the same run
-# inside one process.
+# and its children) and the CPU against `cat`'s; run as root, the same again from a cold page
+# cache (the caches are dropped before each command). Release preset. bench_batch measures the
+# same run inside one process.
 #   bench/batch.sh [TREE_DIRECTORY]   (kept and reused when given; otherwise temporary)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -45,6 +46,20 @@ for jobs in 1 2; do
     -t buchholz-cut-1 -t most-wins -t direct-encounter -j "$jobs" -q -o "$work/report.$jobs")
   report "analyze --all-files -j $jobs" "$wall" "$cpu"
 done
+# The same from a cold page cache, when the caches can be dropped (root on Linux): the state of a
+# first run over a tree that has just been copied or unpacked.
+if [ -w /proc/sys/vm/drop_caches ]; then
+  drop() { sync; echo 3 >/proc/sys/vm/drop_caches; }
+  drop
+  read -r cat_wall cat_cpu < <(measure sh -c "find '$tree' -name '*.txt' -print0 | xargs -0 cat >/dev/null")
+  report "cat, cold cache" "$cat_wall" "$cat_cpu"
+  for jobs in 1 2; do
+    drop
+    read -r wall cpu < <(measure "$bin/tiebreak" analyze --all-files "$tree" \
+      -t buchholz-cut-1 -t most-wins -t direct-encounter -j "$jobs" -q -o "$work/report.cold.$jobs")
+    report "analyze -j $jobs, cold cache" "$wall" "$cpu"
+  done
+fi
 if cmp -s "$work/report.1" "$work/report.2"; then
   echo "the reports of -j 1 and -j 2 are the same"
 else
