@@ -334,6 +334,8 @@ class Reader {
     // can begin one of its tokens. Each returns the position after the characters it examined
     // alone; the tokens themselves may overlap the next positions, which are scanned as well.
     [[gnu::always_inline]] size_t TakeDigits(const char* line, size_t i);
+    [[gnu::always_inline]] size_t TakeBlanksAndGames(const char* line, size_t i, size_t len);
+    [[gnu::always_inline]] size_t TakeUsualGame(const char* line, size_t s);
     int64_t TakeLargeNumber(int64_t pending);
     void MatchAfterBlank(const TokenStart& t);
     void MatchAfterColourLetter(const TokenStart& t);
@@ -468,16 +470,8 @@ void Reader::ScanPlayerLine() {
             case ScanClass::ColourUpper:
                 break;
             case ScanClass::Blank:
-                // Of a run of blanks only the last can begin a token.
-                pending_ = 0;
-                // The blanks that pad the line end a run at the line's last character.
-                while (padded[i + 1] == ' ') ++i;
-                i = std::min(i, len - 1);
-                // A token after a blank has a blank as its third or fourth character.
-                if (kAfterBlank[static_cast<unsigned char>(at(i + 1))] &&
-                    (at(i + 2) == ' ' || at(i + 3) == ' '))
-                    MatchAfterBlank(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
-                break;
+                i = TakeBlanksAndGames(padded, i, len);
+                continue;
             case ScanClass::ColourLower:
                 MatchAfterColourLetter(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
                 // "12w1 ": with no number pending, the score behind the letter begins nothing and
@@ -543,6 +537,81 @@ inline size_t Reader::TakeDigits(const char* line, size_t i) {
     } while (IsDigit(line[i]));
     pending_ = pending;
     return i;
+}
+
+// From the blank at i: the run of blanks, the token its last blank can begin, and then word by word
+// the games of the usual shapes, each with the blanks in front of the next. Returns the position
+// the scan goes on from.
+inline size_t Reader::TakeBlanksAndGames(const char* line, size_t i, size_t len) {
+    while (true) {
+        // Of a run of blanks only the last can begin a token.
+        pending_ = 0;
+        // The blanks that pad the line end a run at the line's last character.
+        while (line[i + 1] == ' ') ++i;
+        i = std::min(i, len - 1);
+        // A token after a blank has a blank as its third or fourth character.
+        if (kAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
+            (line[i + 2] == ' ' || line[i + 3] == ' '))
+            MatchAfterBlank(TokenStart{i, ' ', line[i + 1], line[i + 2], line[i + 3]});
+        const size_t end = TakeUsualGame(line, i + 1);
+        if (end == 0) return i + 1;
+        if (end >= len || line[end] != ' ') return end;
+        i = end;
+    }
+}
+
+// A game in one of the four usual shapes at s, right after a blank (no number pending): "12:W",
+// "12w1 ", "+W12" and "+12W ". It is taken as the scan of its characters would take it, leaving
+// the same pending number, and the position the scan goes on from is returned; 0 leaves anything
+// else (a full row, a number that may be the rating, other letters) to that scan.
+inline size_t Reader::TakeUsualGame(const char* line, size_t s) {
+    if (!HasRoom()) return 0;
+    const char c0 = line[s];
+    if (IsDigit(c0)) {
+        // "12:W" (an upper-case letter) or "12w1 ": at most four digits in front.
+        int64_t value = c0 - '0';
+        size_t j = s + 1;
+        for (; j < s + 4 && IsDigit(line[j]); ++j) value = value * 10 + (line[j] - '0');
+        if (value > plainNumberLimit_) return 0;
+        const char a = line[j];
+        const char b = line[j + 1];
+        if (a == ':') {
+            const int16_t result = b == 'W'   ? ResultWin
+                                   : b == 'D' ? ResultDraw
+                                   : b == 'L' ? ResultLoss
+                                              : ResultNone;
+            if (result == ResultNone) return 0;
+            StoreResult(result, value, ColorWhite, false, false);
+            return j + 2;
+        }
+        if ((a == 'w' || a == 'b') && IsScore(b) && line[j + 2] == ' ') {
+            StoreResult(ScoreResult(b), value, a == 'b' ? ColorBlack : ColorWhite, false, false);
+            return j + 2;
+        }
+        return 0;
+    }
+    if (c0 != '+' && c0 != '=' && c0 != '-') return 0;
+    const char c1 = line[s + 1];
+    if (c1 == 'W' || c1 == 'B') {
+        // "+W12": one to three digits, which stay pending behind the game.
+        size_t j = s + 2;
+        int64_t value = 0;
+        for (; j < s + 5 && IsDigit(line[j]); ++j) value = value * 10 + (line[j] - '0');
+        if (j == s + 2 || IsDigit(line[j]) || value > plainNumberLimit_) return 0;
+        StoreResult(SignResult(c0), value, ColourOf(c1), false, false);
+        pending_ = value;
+        return j;
+    }
+    if (!IsDigit(c1)) return 0;
+    // "+12W ", "+12b ": one to four digits, a colour letter and a blank; the scan reads the digits
+    // again behind the game, so they stay pending up to the blank.
+    int64_t value = c1 - '0';
+    size_t j = s + 2;
+    for (; j < s + 5 && IsDigit(line[j]); ++j) value = value * 10 + (line[j] - '0');
+    if (!IsColourLetter(line[j]) || line[j + 1] != ' ' || value > plainNumberLimit_) return 0;
+    StoreResult(SignResult(c0), value, ColourOf(line[j]), false, false);
+    pending_ = value;
+    return j + 1;
 }
 
 // A number above the plain limit: the line's rating when none was taken yet (the number starts
