@@ -549,30 +549,54 @@ inline size_t Reader::TakeBlanksAndGames(const char* line, size_t i, size_t len)
         // The blanks that pad the line end a run at the line's last character.
         while (line[i + 1] == ' ') ++i;
         i = std::min(i, len - 1);
-        // A token after a blank has a blank as its third or fourth character.
-        if (kAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
-            (line[i + 2] == ' ' || line[i + 3] == ' '))
-            MatchAfterBlank(TokenStart{i, ' ', line[i + 1], line[i + 2], line[i + 3]});
+        // A usual game has no blank among its first three characters, so the tokens that begin
+        // at the blank cannot be there as well.
         const size_t end = TakeUsualGame(line, i + 1);
-        if (end == 0) return i + 1;
+        if (end == 0) {
+            // A token after a blank has a blank as its third or fourth character.
+            if (kAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
+                (line[i + 2] == ' ' || line[i + 3] == ' '))
+                MatchAfterBlank(TokenStart{i, ' ', line[i + 1], line[i + 2], line[i + 3]});
+            return i + 1;
+        }
         if (end >= len || line[end] != ' ') return end;
         i = end;
     }
 }
 
+// One to three digits at `at` and a character that is no digit: their count and value; a count
+// of 0 when there is no digit or a fourth one.
+struct SmallNumber {
+    size_t count;
+    int64_t value;
+};
+SmallNumber ReadSmallNumber(const char* at) {
+    const auto digit = [at](size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(at[k])) - '0';
+    };
+    const unsigned d0 = digit(0);
+    if (d0 > 9) return {0, 0};
+    const unsigned d1 = digit(1);
+    if (d1 > 9) return {1, d0};
+    const unsigned d2 = digit(2);
+    if (d2 > 9) return {2, d0 * 10 + d1};
+    if (digit(3) <= 9) return {0, 0};
+    return {3, d0 * 100 + d1 * 10 + d2};
+}
+
 // A game in one of the four usual shapes at s, right after a blank (no number pending): "12:W",
-// "12w1 ", "+W12" and "+12W ". It is taken as the scan of its characters would take it, leaving
-// the same pending number, and the position the scan goes on from is returned; 0 leaves anything
-// else (a full row, a number that may be the rating, other letters) to that scan.
+// "12w1 ", "+W12" and "+12W ", with one to three digits. It is taken as the scan of its
+// characters would take it, leaving the same pending number, and the position the scan goes on
+// from is returned; 0 leaves anything else (a full row, a number that may be the rating, other
+// letters) to that scan.
 inline size_t Reader::TakeUsualGame(const char* line, size_t s) {
     if (!HasRoom()) return 0;
     const char c0 = line[s];
     if (IsDigit(c0)) {
-        // "12:W" (an upper-case letter) or "12w1 ": at most four digits in front.
-        int64_t value = c0 - '0';
-        size_t j = s + 1;
-        for (; j < s + 4 && IsDigit(line[j]); ++j) value = value * 10 + (line[j] - '0');
-        if (value > plainNumberLimit_) return 0;
+        // "12:W" (an upper-case letter) or "12w1 ".
+        const SmallNumber number = ReadSmallNumber(line + s);
+        if (number.count == 0 || number.value > plainNumberLimit_) return 0;
+        const size_t j = s + number.count;
         const char a = line[j];
         const char b = line[j + 1];
         if (a == ':') {
@@ -581,11 +605,11 @@ inline size_t Reader::TakeUsualGame(const char* line, size_t s) {
                                    : b == 'L' ? ResultLoss
                                               : ResultNone;
             if (result == ResultNone) return 0;
-            StoreResult(result, value, ColorWhite, false, false);
+            StoreResult(result, number.value, ColorWhite, false, false);
             return j + 2;
         }
         if ((a == 'w' || a == 'b') && IsScore(b) && line[j + 2] == ' ') {
-            StoreResult(ScoreResult(b), value, a == 'b' ? ColorBlack : ColorWhite, false, false);
+            StoreResult(ScoreResult(b), number.value, a == 'b' ? ColorBlack : ColorWhite, false, false);
             return j + 2;
         }
         return 0;
@@ -593,24 +617,22 @@ inline size_t Reader::TakeUsualGame(const char* line, size_t s) {
     if (c0 != '+' && c0 != '=' && c0 != '-') return 0;
     const char c1 = line[s + 1];
     if (c1 == 'W' || c1 == 'B') {
-        // "+W12": one to three digits, which stay pending behind the game.
-        size_t j = s + 2;
-        int64_t value = 0;
-        for (; j < s + 5 && IsDigit(line[j]); ++j) value = value * 10 + (line[j] - '0');
-        if (j == s + 2 || IsDigit(line[j]) || value > plainNumberLimit_) return 0;
-        StoreResult(SignResult(c0), value, ColourOf(c1), false, false);
-        pending_ = value;
-        return j;
+        // "+W12": the digits stay pending behind the game.
+        const SmallNumber number = ReadSmallNumber(line + s + 2);
+        if (number.count == 0 || number.value > plainNumberLimit_) return 0;
+        StoreResult(SignResult(c0), number.value, ColourOf(c1), false, false);
+        pending_ = number.value;
+        return s + 2 + number.count;
     }
-    if (!IsDigit(c1)) return 0;
-    // "+12W ", "+12b ": one to four digits, a colour letter and a blank; the scan reads the digits
+    // "+12W ", "+12b ": a colour letter and a blank behind the digits; the scan reads the digits
     // again behind the game, so they stay pending up to the blank.
-    int64_t value = c1 - '0';
-    size_t j = s + 2;
-    for (; j < s + 5 && IsDigit(line[j]); ++j) value = value * 10 + (line[j] - '0');
-    if (!IsColourLetter(line[j]) || line[j + 1] != ' ' || value > plainNumberLimit_) return 0;
-    StoreResult(SignResult(c0), value, ColourOf(line[j]), false, false);
-    pending_ = value;
+    const SmallNumber number = ReadSmallNumber(line + s + 1);
+    const size_t j = s + 1 + number.count;
+    if (number.count == 0 || !IsColourLetter(line[j]) || line[j + 1] != ' ' ||
+        number.value > plainNumberLimit_)
+        return 0;
+    StoreResult(SignResult(c0), number.value, ColourOf(line[j]), false, false);
+    pending_ = number.value;
     return j + 1;
 }
 
