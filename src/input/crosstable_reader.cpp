@@ -546,9 +546,9 @@ inline size_t Reader::TakeBlanksAndGames(const char* line, size_t i, size_t len)
     while (true) {
         // Of a run of blanks only the last can begin a token.
         pending_ = 0;
-        // The blanks that pad the line end a run at the line's last character.
         while (line[i + 1] == ' ') ++i;
-        i = std::min(i, len - 1);
+        // A run into the blanks that pad the line ends it.
+        if (i + 1 >= len) return len;
         // A usual game has no blank among its first three characters, so the tokens that begin
         // at the blank cannot be there as well.
         const size_t end = TakeUsualGame(line, i + 1);
