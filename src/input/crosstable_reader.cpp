@@ -930,7 +930,7 @@ constexpr std::array<LineMark, 256> kLineMark = MakeLineMarks();
 // The notations of IsPlayerLine that begin at the blank at i (i + 2 < n): " 0:", " 1 " and " 2 "
 // (noted in one and two), " ½ ", " 0 ", a sign with an optional number and a colour letter
 // (" +W", " -12b", " <5W") and an unplayed game with its points (" -1 ", " -½ ", " -0 ").
-bool NotationAfterBlank(std::string_view line, size_t i, bool& one, bool& two) {
+[[gnu::always_inline]] inline bool NotationAfterBlank(std::string_view line, size_t i, bool& one, bool& two) {
     const size_t n = line.size();
     const char a = line[i + 1];
     const char b = line[i + 2];
