@@ -203,6 +203,44 @@ TEST(CrosstableScanTest, NumbersAroundTokensThatStoreNothingReadAsTheLiteralScan
     EXPECT_GT(readers.withStatus(ReadStatus::ParseError), 0);
 }
 
+// Words around the usual game shapes ("12:W", "12w1", "+W12", "+12W"), which the reader takes
+// whole: no digits to five, values about the rating's bound, each letter case, scores, and a
+// blank, another character or the line's end behind; each word twice, the second right after the
+// first's end, in rows with room, one place left or none, with and without a rating in front.
+TEST(CrosstableScanTest, WordsNearTheUsualGameShapesReadAsTheLiteralScan) {
+    const std::vector<std::string> fronts = {"", "+", "-", "=", "<", "+W", "-B", "=w", "+b", "+Y"};
+    const std::vector<std::string> numbers = {"",    "0",   "7",   "12",   "007",  "599",
+                                              "600", "601", "999", "1000", "4012", "60000"};
+    const std::vector<std::string> backs = {"",   ":W", ":D", ":L", ":d", ":Y", ":",  "w1", "b\xBD", "w0",
+                                            "b1", "w2", "w",  "W",  "B",  "b",  "w+", "Bx", "W1"};
+    const std::vector<std::string> ends = {" ", "", "x", "1", ".5", "  "};
+    std::vector<std::string> words;
+    for (const std::string& front : fronts) {
+        for (const std::string& number : numbers) {
+            for (const std::string& back : backs) {
+                for (const std::string& end : ends) words.push_back(front + number + back + end);
+            }
+        }
+    }
+    BothReaders readers;
+    const std::array<int, 4> stored = {0, 2, MaxRounds - 1, MaxRounds};
+    std::string text;
+    for (size_t k = 0; k < words.size(); ++k) {
+        std::string row;
+        for (int r = 0; r < stored[k % stored.size()]; ++r) row += " 2w1";
+        const char* rating = k / stored.size() % 2 == 0 ? "" : " 1500";
+        text += std::string("Ann") + rating + row + " " + words[k] + words[k] + (k % 3 == 0 ? "" : " 2w1") +
+                "\r\n";
+        if (k % 24 == 23 || k + 1 == words.size()) {
+            readers.Compare("Title\r\n" + text + "Bob 1400 1w0\r\n", Options("2", k % 2 == 0),
+                            "words up to " + words[k]);
+            text.clear();
+        }
+    }
+    EXPECT_EQ(readers.compared(), static_cast<int>((words.size() + 23) / 24));
+    EXPECT_GT(readers.withStatus(ReadStatus::StoppedByCheck), 0);
+}
+
 // The one-pass test of player lines against the former one, which looked for every notation at
 // every position: token soup, and generated files of every notation with characters changed, so
 // that notations are cut, joined and moved to the ends of lines.

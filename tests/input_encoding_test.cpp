@@ -86,6 +86,26 @@ TEST(DecodeInputBytesNote, SaysHowManyWereReplaced) {
               "The file is UTF-16 LE: 1 character that Windows-1252 lacks became '?'");
 }
 
+// Plain bytes are passed over many at a time: a high byte at any place of a long plain run still
+// decides, a UTF-8 pair making the file UTF-8, a lone half sign keeping it Windows-1252 (also
+// behind a valid pair).
+TEST(DecodeInputBytesLongAscii, AHighByteAnywhereDecides) {
+    const std::string plain(80, 'a');
+    for (size_t at = 0; at + 2 <= plain.size(); ++at) {
+        std::string pair = plain;
+        pair.replace(at, 2, "\xC2\xBD");
+        EXPECT_FALSE(IsPlainWindows1252(pair)) << at;
+        EXPECT_EQ(DecodeInputBytes(pair).encoding, InputEncoding::Utf8) << at;
+        std::string lone = plain;
+        lone[at] = '\xBD';
+        EXPECT_TRUE(IsPlainWindows1252(lone)) << at;
+        if (at >= 2) {
+            lone.replace(0, 2, "\xC2\xBD");
+            EXPECT_TRUE(IsPlainWindows1252(lone)) << at;
+        }
+    }
+}
+
 // Code points of valid UTF-8 as UTF-16 little-endian with its byte order mark.
 std::string Utf16LeOf(const std::string& utf8) {
     std::string out = "\xFF\xFE";

@@ -334,6 +334,8 @@ class Reader {
     // can begin one of its tokens. Each returns the position after the characters it examined
     // alone; the tokens themselves may overlap the next positions, which are scanned as well.
     [[gnu::always_inline]] size_t TakeDigits(const char* line, size_t i);
+    [[gnu::always_inline]] size_t TakeBlanksAndGames(const char* line, size_t i, size_t len);
+    [[gnu::always_inline]] size_t TakeUsualGame(const char* line, size_t s);
     int64_t TakeLargeNumber(int64_t pending);
     void MatchAfterBlank(const TokenStart& t);
     void MatchAfterColourLetter(const TokenStart& t);
@@ -468,16 +470,8 @@ void Reader::ScanPlayerLine() {
             case ScanClass::ColourUpper:
                 break;
             case ScanClass::Blank:
-                // Of a run of blanks only the last can begin a token.
-                pending_ = 0;
-                // The blanks that pad the line end a run at the line's last character.
-                while (padded[i + 1] == ' ') ++i;
-                i = std::min(i, len - 1);
-                // A token after a blank has a blank as its third or fourth character.
-                if (kAfterBlank[static_cast<unsigned char>(at(i + 1))] &&
-                    (at(i + 2) == ' ' || at(i + 3) == ' '))
-                    MatchAfterBlank(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
-                break;
+                i = TakeBlanksAndGames(padded, i, len);
+                continue;
             case ScanClass::ColourLower:
                 MatchAfterColourLetter(TokenStart{i, c0, at(i + 1), at(i + 2), at(i + 3)});
                 // "12w1 ": with no number pending, the score behind the letter begins nothing and
@@ -543,6 +537,103 @@ inline size_t Reader::TakeDigits(const char* line, size_t i) {
     } while (IsDigit(line[i]));
     pending_ = pending;
     return i;
+}
+
+// From the blank at i: the run of blanks, the token its last blank can begin, and then word by word
+// the games of the usual shapes, each with the blanks in front of the next. Returns the position
+// the scan goes on from.
+inline size_t Reader::TakeBlanksAndGames(const char* line, size_t i, size_t len) {
+    while (true) {
+        // Of a run of blanks only the last can begin a token.
+        pending_ = 0;
+        while (line[i + 1] == ' ') ++i;
+        // A run into the blanks that pad the line ends it.
+        if (i + 1 >= len) return len;
+        // A usual game has no blank among its first three characters, so the tokens that begin
+        // at the blank cannot be there as well.
+        const size_t end = TakeUsualGame(line, i + 1);
+        if (end == 0) {
+            // A token after a blank has a blank as its third or fourth character.
+            if (kAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
+                (line[i + 2] == ' ' || line[i + 3] == ' '))
+                MatchAfterBlank(TokenStart{i, ' ', line[i + 1], line[i + 2], line[i + 3]});
+            return i + 1;
+        }
+        if (end >= len || line[end] != ' ') return end;
+        i = end;
+    }
+}
+
+// One to three digits at `at` and a character that is no digit: their count and value; a count
+// of 0 when there is no digit or a fourth one.
+struct SmallNumber {
+    size_t count;
+    int64_t value;
+};
+SmallNumber ReadSmallNumber(const char* at) {
+    const auto digit = [at](size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(at[k])) - '0';
+    };
+    const unsigned d0 = digit(0);
+    if (d0 > 9) return {0, 0};
+    const unsigned d1 = digit(1);
+    if (d1 > 9) return {1, d0};
+    const unsigned d2 = digit(2);
+    if (d2 > 9) return {2, d0 * 10 + d1};
+    if (digit(3) <= 9) return {0, 0};
+    return {3, d0 * 100 + d1 * 10 + d2};
+}
+
+// A game in one of the four usual shapes at s, right after a blank (no number pending): "12:W",
+// "12w1 ", "+W12" and "+12W ", with one to three digits. It is taken as the scan of its
+// characters would take it, leaving the same pending number, and the position the scan goes on
+// from is returned; 0 leaves anything else (a full row, a number that may be the rating, other
+// letters) to that scan.
+inline size_t Reader::TakeUsualGame(const char* line, size_t s) {
+    if (!HasRoom()) return 0;
+    const char c0 = line[s];
+    if (IsDigit(c0)) {
+        // "12:W" (an upper-case letter) or "12w1 ".
+        const SmallNumber number = ReadSmallNumber(line + s);
+        if (number.count == 0 || number.value > plainNumberLimit_) return 0;
+        const size_t j = s + number.count;
+        const char a = line[j];
+        const char b = line[j + 1];
+        if (a == ':') {
+            const int16_t result = b == 'W'   ? ResultWin
+                                   : b == 'D' ? ResultDraw
+                                   : b == 'L' ? ResultLoss
+                                              : ResultNone;
+            if (result == ResultNone) return 0;
+            StoreResult(result, number.value, ColorWhite, false, false);
+            return j + 2;
+        }
+        if ((a == 'w' || a == 'b') && IsScore(b) && line[j + 2] == ' ') {
+            StoreResult(ScoreResult(b), number.value, a == 'b' ? ColorBlack : ColorWhite, false, false);
+            return j + 2;
+        }
+        return 0;
+    }
+    if (c0 != '+' && c0 != '=' && c0 != '-') return 0;
+    const char c1 = line[s + 1];
+    if (c1 == 'W' || c1 == 'B') {
+        // "+W12": the digits stay pending behind the game.
+        const SmallNumber number = ReadSmallNumber(line + s + 2);
+        if (number.count == 0 || number.value > plainNumberLimit_) return 0;
+        StoreResult(SignResult(c0), number.value, ColourOf(c1), false, false);
+        pending_ = number.value;
+        return s + 2 + number.count;
+    }
+    // "+12W ", "+12b ": a colour letter and a blank behind the digits; the scan reads the digits
+    // again behind the game, so they stay pending up to the blank.
+    const SmallNumber number = ReadSmallNumber(line + s + 1);
+    const size_t j = s + 1 + number.count;
+    if (number.count == 0 || !IsColourLetter(line[j]) || line[j + 1] != ' ' ||
+        number.value > plainNumberLimit_)
+        return 0;
+    StoreResult(SignResult(c0), number.value, ColourOf(line[j]), false, false);
+    pending_ = number.value;
+    return j + 1;
 }
 
 // A number above the plain limit: the line's rating when none was taken yet (the number starts
@@ -839,7 +930,7 @@ constexpr std::array<LineMark, 256> kLineMark = MakeLineMarks();
 // The notations of IsPlayerLine that begin at the blank at i (i + 2 < n): " 0:", " 1 " and " 2 "
 // (noted in one and two), " ½ ", " 0 ", a sign with an optional number and a colour letter
 // (" +W", " -12b", " <5W") and an unplayed game with its points (" -1 ", " -½ ", " -0 ").
-bool NotationAfterBlank(std::string_view line, size_t i, bool& one, bool& two) {
+[[gnu::always_inline]] inline bool NotationAfterBlank(std::string_view line, size_t i, bool& one, bool& two) {
     const size_t n = line.size();
     const char a = line[i + 1];
     const char b = line[i + 2];

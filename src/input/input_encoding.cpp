@@ -45,7 +45,16 @@ bool IsUtf8WithMultiByte(std::string_view bytes) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     bool multi = false;
     for (size_t i = 0; i < bytes.size();) {
-        // Plain ASCII, by far the most of any file: eight bytes at a time while no high bit is set.
+        // Plain ASCII, by far the most of any file: 32 bytes, then eight, at a time while no high
+        // bit is set.
+        if (i + 4 * sizeof(uint64_t) <= bytes.size()) {
+            std::array<uint64_t, 4> words{};
+            std::memcpy(words.data(), bytes.data() + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
+                i += sizeof words;
+                continue;
+            }
+        }
         std::uint64_t word = 0;
         if (i + sizeof word <= bytes.size()) {
             std::memcpy(&word, bytes.data() + i, sizeof word);
