@@ -26,6 +26,8 @@ struct SameScoreState {
     std::array<int, MaxPlayers + 1> group;
     // Per group its first position in byScore; one more entry ends the last group.
     std::array<int, MaxPlayers + 2> groupStart;
+    // Per player his position in byScore; -1 for player 0, who is in none.
+    std::array<int, MaxPlayers + 1> position;
     int count = 0;
     int groups = 0;
 
@@ -99,6 +101,7 @@ void GroupByScore(const TournamentModel& m, int s, SameScoreState& state) {
     // Each player counts the others of his group.
     state.groups = 0;
     state.group[0] = 0;
+    state.position[0] = -1;
     for (int i = 0; i < state.count;) {
         int j = i;
         while (j < state.count && state.Score(state.Player(j)) == state.Score(state.Player(i))) ++j;
@@ -106,6 +109,7 @@ void GroupByScore(const TournamentModel& m, int s, SameScoreState& state) {
         for (int k = i; k < j; ++k) {
             state.SameScoreCount(state.Player(k)) = j - i - 1;
             state.group[static_cast<size_t>(state.Player(k))] = state.groups;
+            state.position[static_cast<size_t>(state.Player(k))] = k;
         }
         i = j;
     }
@@ -150,20 +154,25 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
     for (int a = 1; a <= n; ++a) {
         // The last of a group (by number, as the group lists its players) has no higher number
         // in it to have played.
-        const int group = state.Group(a);
-        if (state.Player(state.GroupStart(group + 1) - 1) != a) {
+        const int at = state.position[static_cast<size_t>(a)];
+        const int end = state.GroupStart(state.Group(a) + 1);
+        if (at + 1 < end) {
             const int16_t* opponents = m.OpponentsOf(a);
             const int16_t* results = m.ResultsOf(a);
-            // A game counts with a higher number of the group: each round is looked at without a
-            // branch, since whether it counts follows no pattern.
+            // A game counts with a higher number of the group, who stands after a in byScore and
+            // before the group's end: each round is looked at without a branch, since whether it
+            // counts follows no pattern. A player outside 1..n is looked up as player 0, whose
+            // position -1 lies before every group.
+            const auto following = static_cast<unsigned>(end - at - 1);
             size_t found = 0;
             for (int r = 1; r <= rounds; ++r) {
                 const int b = opponents[r];
-                const bool above = static_cast<unsigned>(b - a - 1) < static_cast<unsigned>(n - a);
-                // Player 0 is in no group: a player outside a+1..n is looked up as player 0.
-                const int looked = b & -static_cast<int>(above);
+                const int looked = static_cast<unsigned>(b) <= static_cast<unsigned>(n) ? b : 0;
                 games[found] = {b, r};
-                found += state.Group(looked) == group ? 1 : 0;
+                found +=
+                    static_cast<unsigned>(state.position[static_cast<size_t>(looked)] - at - 1) < following
+                        ? 1
+                        : 0;
             }
             // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
             for (size_t g = 1; g < found; ++g) {
