@@ -81,21 +81,27 @@ void CalcTrimmed(TournamentModel& m, bool average, int id) {
         const int16_t* opponents = m.OpponentsOf(p);
         TrimmedSum<LowestCount, HighestCount> stageBefore;
         TrimmedSum<LowestCount, HighestCount> stageAfter;
-        for (int r = 1; r <= rounds; ++r) {
+        // The opponent's value of round r at the final stage, and at the before stage in `valueBefore`.
+        auto valueOf = [&](int r, double* valueBefore) {
             const int opponent = opponents[r];
-            double valueBefore = 0;
-            double valueAfter = 0;
             if (opponent == p) {
                 // One virtual opponent, computed with the full RoundCount, serves both stages.
-                valueAfter = VirtualOpponentScore(m, p, r - 1, rounds, average);
-                valueBefore = valueAfter;
-            } else {
-                const auto at = static_cast<size_t>(TournamentModel::PlayerIndex(opponent));
-                valueAfter = adjustedAfter[at];
-                valueBefore = adjustedBefore[at];
+                const double value = VirtualOpponentScore(m, p, r - 1, rounds, average);
+                *valueBefore = value;
+                return value;
             }
-            stageAfter.Offer(valueAfter);
-            if (r <= split) stageBefore.Offer(valueBefore);
+            const auto at = static_cast<size_t>(TournamentModel::PlayerIndex(opponent));
+            *valueBefore = adjustedBefore[at];
+            return adjustedAfter[at];
+        };
+        for (int r = 1; r <= split; ++r) {
+            double valueBefore = 0;
+            stageAfter.Offer(valueOf(r, &valueBefore));
+            stageBefore.Offer(valueBefore);
+        }
+        for (int r = split + 1; r <= rounds; ++r) {
+            double unused = 0;
+            stageAfter.Offer(valueOf(r, &unused));
         }
         m.TieValue(StageBefore, id, p) = stageBefore.Value();
         m.TieValue(StageAfter, id, p) = stageAfter.Value();
