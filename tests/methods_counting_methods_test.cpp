@@ -339,5 +339,55 @@ TEST(Koya, TheOneLookUpPerOpponentIsTheLiteralFormOnGeneratedFiles) {
     }
 }
 
+// Most Wins, Most Blacks and the plain win count under Smerdon as they read: one round at a time
+// through the checked look-ups, adding one per counted round, the before stage taken at its last
+// round.
+void LiteralRoundCount(TournamentModel& m, int id) {
+    const int before = BeforeStageRounds(m);
+    for (int p = 1; p <= m.PlayerCount; ++p) {
+        double count = 0;
+        for (int r = 1; r <= m.RoundCount; ++r) {
+            if (id == 4 ? m.GameColor(r, p) == ColorBlack : m.GameResult(r, p) == ResultWin) count += 1;
+            if (r == before) m.TieValue(StageBefore, id, p) = count;
+        }
+        m.TieValue(StageAfter, id, p) = count;
+    }
+}
+
+TEST(MostWinsAndBlacks, TheCountOverTheRowsIsTheLiteralFormOnGeneratedFiles) {
+    const auto marked = [](int id) {
+        return [id](TournamentModel& m) {
+            for (int s : {StageBefore, StageAfter}) {
+                for (int p = 1; p <= m.PlayerCount; ++p) m.TieValue(s, id, p) = NotWritten;
+            }
+        };
+    };
+    methods_test::ExpectTheLiteralFormOnGeneratedFiles(
+        3, 80, marked(3), [](TournamentModel& m) { LiteralRoundCount(m, 3); }, CalcMostWins, false);
+    methods_test::ExpectTheLiteralFormOnGeneratedFiles(
+        4, 90, marked(4), [](TournamentModel& m) { LiteralRoundCount(m, 4); }, CalcMostBlacks, false);
+    // Smerdon starts from the same win count, then adds a fifth of each beaten opponent's count.
+    methods_test::ExpectTheLiteralFormOnGeneratedFiles(
+        10, 100, marked(10),
+        [](TournamentModel& m) {
+            LiteralRoundCount(m, 10);
+            const int limits[3] = {0, std::clamp(BeforeStageRounds(m), 0, MaxRounds), m.RoundCount};
+            for (int s : {StageBefore, StageAfter}) {
+                std::vector<double> values(static_cast<size_t>(m.PlayerCount) + 1);
+                for (int p = 1; p <= m.PlayerCount; ++p) {
+                    double value = m.TieValue(s, 10, p);
+                    for (int r = 1; r <= limits[s]; ++r) {
+                        if (m.GameResult(r, p) == ResultWin)
+                            value += 0.2 * m.TieValue(s, 10, m.Opponent(r, p));
+                    }
+                    values[static_cast<size_t>(p)] = RoundToFifteenDigits(value);
+                }
+                for (int p = 1; p <= m.PlayerCount; ++p)
+                    m.TieValue(s, 10, p) = values[static_cast<size_t>(p)];
+            }
+        },
+        CalcSmerdon, false);
+}
+
 }  // namespace
 }  // namespace tiebreak

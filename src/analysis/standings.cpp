@@ -441,14 +441,16 @@ void InsertByScoreGroups(const double* score, int n, EqualScoreComparison& equal
 // of score, and a new player passes the higher scores without a comparison that tells anything:
 // each score's players form their list among themselves.
 void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s) {
+    // Every place and every deciding tiebreak of players 1..n is written below, and nothing on
+    // the way can fail once the player count is known to fit the model.
     const int n = m.PlayerCount;
-    for (int p = 1; p <= n; ++p) {
-        m.RankList(s, ListCombined, p) = 0;
-        m.DecidingTiebreak(s, p) = 0;
-    }
+    if (n > MaxPlayers) RaiseRunTimeError("player index out of range");
     if (selection.SelectedCount == 0) {
-        // Without a tiebreak nobody beats anybody: the number order.
-        for (int k = 1; k <= n; ++k) m.RankList(s, ListCombined, k) = static_cast<int16_t>(k);
+        // Without a tiebreak nobody beats anybody: the number order, decided by none.
+        for (int k = 1; k <= n; ++k) {
+            m.RankList(s, ListCombined, k) = static_cast<int16_t>(k);
+            m.DecidingTiebreak(s, k) = 0;
+        }
         return;
     }
     const uint8_t first = selection.SelectedTiebreaks[1];

@@ -1,7 +1,6 @@
 #include "methods/buchholz_variants.h"
 
 #include <algorithm>
-#include <array>
 
 #include "methods/stage_rounds.h"
 #include "model/base_tiebreaks.h"
@@ -15,51 +14,54 @@ constexpr int MaxRemoved = 2;
 constexpr double NoLowValue = 200;
 
 // The running sum of one stage and its slots for the lowest and the highest values; the numbers
-// of slots are fixed for the loop over the rounds.
+// of slots are fixed for the loop over the rounds. A new value goes to the slot that holds the
+// largest lowest (the first of equal ones) or the smallest highest value, if it passes it; the
+// slots are kept apart, not in an array, so that they stay in registers.
 template <int LowestCount, int HighestCount>
 class TrimmedSum {
-  public:
-    TrimmedSum() {
-        lowest_.fill(NoLowValue);
-        highest_.fill(0);
-    }
+    static_assert(LowestCount >= 0 && LowestCount <= MaxRemoved && HighestCount >= 0 &&
+                  HighestCount <= MaxRemoved);
 
+  public:
     void Offer(double value) {
         sum_ += value;
-        if constexpr (LowestCount > 0) {
-            int largest = 0;
-            for (int k = 1; k < LowestCount; ++k) {
-                if (lowest_[Slot(k)] > lowest_[Slot(largest)]) largest = k;
+        if constexpr (LowestCount == 1) {
+            if (value < low0_) low0_ = value;
+        } else if constexpr (LowestCount == 2) {
+            if (low1_ > low0_) {
+                if (value < low1_) low1_ = value;
+            } else if (value < low0_) {
+                low0_ = value;
             }
-            if (value < lowest_[Slot(largest)]) lowest_[Slot(largest)] = value;
         }
-        if constexpr (HighestCount > 0) {
-            int smallest = 0;
-            for (int k = 1; k < HighestCount; ++k) {
-                if (highest_[Slot(k)] < highest_[Slot(smallest)]) smallest = k;
+        if constexpr (HighestCount == 1) {
+            if (value > high0_) high0_ = value;
+        } else if constexpr (HighestCount == 2) {
+            if (high1_ < high0_) {
+                if (value > high1_) high1_ = value;
+            } else if (value > high0_) {
+                high0_ = value;
             }
-            if (value > highest_[Slot(smallest)]) highest_[Slot(smallest)] = value;
         }
     }
 
-    // The sum minus the lowest slots, then minus the highest slots; an unused lowest slot
-    // removes nothing.
+    // The sum minus the lowest slots, then minus the highest slots, each in slot order; an unused
+    // lowest slot removes nothing.
     double Value() const {
         double value = sum_;
-        for (int k = 0; k < LowestCount; ++k) {
-            const double low = lowest_[Slot(k)];
-            value -= low == NoLowValue ? 0.0 : low;
-        }
-        for (int k = 0; k < HighestCount; ++k) value -= highest_[Slot(k)];
+        if constexpr (LowestCount >= 1) value -= low0_ == NoLowValue ? 0.0 : low0_;
+        if constexpr (LowestCount >= 2) value -= low1_ == NoLowValue ? 0.0 : low1_;
+        if constexpr (HighestCount >= 1) value -= high0_;
+        if constexpr (HighestCount >= 2) value -= high1_;
         return value;
     }
 
   private:
-    static size_t Slot(int k) { return static_cast<size_t>(k); }
-
     double sum_ = 0;
-    std::array<double, MaxRemoved> lowest_{};
-    std::array<double, MaxRemoved> highest_{};
+    double low0_ = NoLowValue;
+    double low1_ = NoLowValue;
+    double high0_ = 0;
+    double high1_ = 0;
 };
 
 template <int LowestCount, int HighestCount>
@@ -79,21 +81,27 @@ void CalcTrimmed(TournamentModel& m, bool average, int id) {
         const int16_t* opponents = m.OpponentsOf(p);
         TrimmedSum<LowestCount, HighestCount> stageBefore;
         TrimmedSum<LowestCount, HighestCount> stageAfter;
-        for (int r = 1; r <= rounds; ++r) {
+        // The opponent's value of round r at the final stage, and at the before stage in `valueBefore`.
+        auto valueOf = [&](int r, double* valueBefore) {
             const int opponent = opponents[r];
-            double valueBefore = 0;
-            double valueAfter = 0;
             if (opponent == p) {
                 // One virtual opponent, computed with the full RoundCount, serves both stages.
-                valueAfter = VirtualOpponentScore(m, p, r - 1, rounds, average);
-                valueBefore = valueAfter;
-            } else {
-                const auto at = static_cast<size_t>(TournamentModel::PlayerIndex(opponent));
-                valueAfter = adjustedAfter[at];
-                valueBefore = adjustedBefore[at];
+                const double value = VirtualOpponentScore(m, p, r - 1, rounds, average);
+                *valueBefore = value;
+                return value;
             }
-            stageAfter.Offer(valueAfter);
-            if (r <= split) stageBefore.Offer(valueBefore);
+            const auto at = static_cast<size_t>(TournamentModel::PlayerIndex(opponent));
+            *valueBefore = adjustedBefore[at];
+            return adjustedAfter[at];
+        };
+        for (int r = 1; r <= split; ++r) {
+            double valueBefore = 0;
+            stageAfter.Offer(valueOf(r, &valueBefore));
+            stageBefore.Offer(valueBefore);
+        }
+        for (int r = split + 1; r <= rounds; ++r) {
+            double unused = 0;
+            stageAfter.Offer(valueOf(r, &unused));
         }
         m.TieValue(StageBefore, id, p) = stageBefore.Value();
         m.TieValue(StageAfter, id, p) = stageAfter.Value();

@@ -15,16 +15,26 @@ namespace {
 // A lowest counted rating holding this has seen no rating yet.
 constexpr int NoLowestRating = 20000;
 
-// Counts the rounds that `counts` accepts; stage 1 takes the count at the last before-stage round.
-template <typename Counts>
-void CalcRoundCount(TournamentModel& m, int id, Counts counts) {
+// Counts the rounds whose entry in the player's row (`rowOf`) is `code`; stage 1 takes the count at
+// the last before-stage round and is left as it is when no round is that one. Whole counts far
+// below 2^53 are the same doubles as sums of ones.
+template <typename RowOf>
+void CalcRoundCount(TournamentModel& m, int id, RowOf rowOf, int16_t code) {
     const int before = BeforeStageRounds(m);
+    const int rounds = m.RoundCount;
+    m.CheckRowRounds(rounds);
+    const bool writesBefore = before >= 1 && before <= rounds;
     for (int p = 1; p <= m.PlayerCount; ++p) {
-        double count = 0;
-        for (int r = 1; r <= m.RoundCount; ++r) {
-            if (counts(r, p)) count += 1;
-            if (r == before) m.TieValue(StageBefore, id, p) = count;
+        const int16_t* row = rowOf(p);
+        // One loop that notes the count at the cut: rows are short, and split loops would be
+        // vectorised with more set-up than counting.
+        int count = 0;
+        int countBefore = 0;
+        for (int r = 1; r <= rounds; ++r) {
+            count += row[r] == code ? 1 : 0;
+            if (r == before) countBefore = count;
         }
+        if (writesBefore) m.TieValue(StageBefore, id, p) = countBefore;
         m.TieValue(StageAfter, id, p) = count;
     }
 }
@@ -106,11 +116,13 @@ double RoundToFifteenDigitsByText(double value) {
 }
 
 void CalcMostWins(TournamentModel& m) {
-    CalcRoundCount(m, TiebreakId::MostWins, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
+    CalcRoundCount(
+        m, TiebreakId::MostWins, [&m](int p) { return m.ResultsOf(p); }, ResultWin);
 }
 
 void CalcMostBlacks(TournamentModel& m) {
-    CalcRoundCount(m, TiebreakId::MostBlacks, [&m](int r, int p) { return m.GameColor(r, p) == ColorBlack; });
+    CalcRoundCount(
+        m, TiebreakId::MostBlacks, [&m](int p) { return m.ColorsOf(p); }, ColorBlack);
 }
 
 void CalcKoya(TournamentModel& m) {
@@ -155,7 +167,8 @@ void CalcAverageRatingCut1(TournamentModel& m) {
 }
 
 void CalcSmerdon(TournamentModel& m) {
-    CalcRoundCount(m, TiebreakId::Smerdon, [&m](int r, int p) { return m.GameResult(r, p) == ResultWin; });
+    CalcRoundCount(
+        m, TiebreakId::Smerdon, [&m](int p) { return m.ResultsOf(p); }, ResultWin);
     AddSmerdonBonus(m, StageBefore, StageRoundLimit(BeforeStageRounds(m)));
     AddSmerdonBonus(m, StageAfter, StageRoundLimit(m.RoundCount));
 }

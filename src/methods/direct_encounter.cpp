@@ -14,7 +14,7 @@ namespace {
 
 // Per-player working arrays of one stage. Not zeroed: every entry read is written first.
 struct SameScoreState {
-    std::array<double, MaxPlayers + 1> score;  // the stage's scores, read many times
+    const double* score = nullptr;  // the stage's scores, players 0..count, in the model's row
     std::array<double, MaxPlayers + 1> maxReachable;
     std::array<double, MaxPlayers + 1> rounded;  // the raw points rounded to tenths
     std::array<int, MaxPlayers + 1> sameScoreCount;
@@ -26,6 +26,8 @@ struct SameScoreState {
     std::array<int, MaxPlayers + 1> group;
     // Per group its first position in byScore; one more entry ends the last group.
     std::array<int, MaxPlayers + 2> groupStart;
+    // Per player his position in byScore; -1 for player 0, who is in none.
+    std::array<int, MaxPlayers + 1> position;
     int count = 0;
     int groups = 0;
 
@@ -85,9 +87,11 @@ bool CountByScore(SameScoreState& state) {
     return true;
 }
 
-void GroupByScore(const TournamentModel& m, int s, SameScoreState& state) {
+void GroupByScore(TournamentModel& m, int s, SameScoreState& state) {
+    // The row is read directly: a player count beyond the model fails here as the look-up would.
     state.count = m.PlayerCount;
-    for (int p = 1; p <= state.count; ++p) state.score[static_cast<size_t>(p)] = m.Score(s, p);
+    if (state.count > MaxPlayers) RaiseRunTimeError("player index out of range");
+    state.score = &m.Score(s, 0);
     if (!CountByScore(state)) {
         const auto first = state.byScore.begin();
         const auto last = first + state.count;
@@ -99,6 +103,7 @@ void GroupByScore(const TournamentModel& m, int s, SameScoreState& state) {
     // Each player counts the others of his group.
     state.groups = 0;
     state.group[0] = 0;
+    state.position[0] = -1;
     for (int i = 0; i < state.count;) {
         int j = i;
         while (j < state.count && state.Score(state.Player(j)) == state.Score(state.Player(i))) ++j;
@@ -106,6 +111,7 @@ void GroupByScore(const TournamentModel& m, int s, SameScoreState& state) {
         for (int k = i; k < j; ++k) {
             state.SameScoreCount(state.Player(k)) = j - i - 1;
             state.group[static_cast<size_t>(state.Player(k))] = state.groups;
+            state.position[static_cast<size_t>(state.Player(k))] = k;
         }
         i = j;
     }
@@ -135,8 +141,7 @@ void AddGame(double* value, int a, int b, int result, SameScoreState& state) {
     ++state.SameScoreGames(b);
 }
 
-// Raw points against the same-score players (win 1, draw 0.5, loss 0.01) and the most each
-// player could still reach if every missing game of his score group were won. The sums are
+// Raw points against the same-score players (win 1, draw 0.5, loss 0.01). The sums are
 // rounded at every step, so the games are added in the order of the pairs (lower number, higher
 // number), then of the rounds: the order in which a loop over all pairs meets them.
 void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState& state) {
@@ -150,20 +155,25 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
     for (int a = 1; a <= n; ++a) {
         // The last of a group (by number, as the group lists its players) has no higher number
         // in it to have played.
-        const int group = state.Group(a);
-        if (state.Player(state.GroupStart(group + 1) - 1) != a) {
+        const int at = state.position[static_cast<size_t>(a)];
+        const int end = state.GroupStart(state.Group(a) + 1);
+        if (at + 1 < end) {
             const int16_t* opponents = m.OpponentsOf(a);
             const int16_t* results = m.ResultsOf(a);
-            // A game counts with a higher number of the group: each round is looked at without a
-            // branch, since whether it counts follows no pattern.
+            // A game counts with a higher number of the group, who stands after a in byScore and
+            // before the group's end: each round is looked at without a branch, since whether it
+            // counts follows no pattern. A player outside 1..n is looked up as player 0, whose
+            // position -1 lies before every group.
+            const auto following = static_cast<unsigned>(end - at - 1);
             size_t found = 0;
             for (int r = 1; r <= rounds; ++r) {
                 const int b = opponents[r];
-                const bool above = static_cast<unsigned>(b - a - 1) < static_cast<unsigned>(n - a);
-                // Player 0 is in no group: a player outside a+1..n is looked up as player 0.
-                const int looked = b & -static_cast<int>(above);
+                const int looked = static_cast<unsigned>(b) <= static_cast<unsigned>(n) ? b : 0;
                 games[found] = {b, r};
-                found += state.Group(looked) == group ? 1 : 0;
+                found +=
+                    static_cast<unsigned>(state.position[static_cast<size_t>(looked)] - at - 1) < following
+                        ? 1
+                        : 0;
             }
             // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
             for (size_t g = 1; g < found; ++g) {
@@ -174,9 +184,6 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
             }
             for (size_t g = 0; g < found; ++g) AddGame(value, a, games[g].b, results[games[g].round], state);
         }
-        // Every game of a with the same score group has been added by now.
-        state.MaxReachable(a) =
-            TenthsOf(value[static_cast<size_t>(a)]) + state.SameScoreCount(a) - state.SameScoreGames(a);
     }
 }
 
@@ -189,15 +196,21 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
 void KeepDecidedValues(TournamentModel& m, int s, SameScoreState& state) {
     const int n = m.PlayerCount;
     double* value = ValueRow(m, s);
-    for (int p = 1; p <= n; ++p) m.DirectEncounterPoints(s, p) = value[static_cast<size_t>(p)];
+    double* points = &m.DirectEncounterPoints(s, 0);
+    for (int p = 1; p <= n; ++p) points[p] = value[static_cast<size_t>(p)];
     std::array<double, MaxPlayers + 1>& rounded = state.rounded;
     for (int g = 1; g <= state.groups; ++g) {
         const int i = state.GroupStart(g);
         const int j = state.GroupStart(g + 1);
-        // Players i..j-1 are one group, in order of number.
+        // Alone on his score a player has nobody to be overturned by: his value stays.
+        if (j - i == 1) continue;
+        // Players i..j-1 are one group, in order of number. Each reaches at most his points and
+        // a win in every game of the group he has not played.
         for (int k = i; k < j; ++k) {
-            const auto p = static_cast<size_t>(state.Player(k));
-            rounded[p] = TenthsOf(value[p]);
+            const int p = state.Player(k);
+            const auto at = static_cast<size_t>(p);
+            rounded[at] = TenthsOf(value[at]);
+            state.MaxReachable(p) = rounded[at] + state.SameScoreCount(p) - state.SameScoreGames(p);
         }
         for (int x = i; x < j; ++x) {
             const auto a = static_cast<size_t>(state.Player(x));

@@ -86,10 +86,11 @@ inline void SetPlayedGame(TournamentModel& m, int round, int player, int opponen
 // Whole analyses of generated files selecting `id`, with rounds to cut 0, 1 and 3 and both unplayed
 // rules: `prepare` on each model, then `literal` on a copy and `fast` on the model itself, which
 // must come out equal. The cut and the rule must each change the values of `id` in some files, or
-// a form that ignored them could pass.
+// a form that ignored them could pass; a method that does not read the rule says so with
+// `ruleMatters` false, and must then give the same values under both rules.
 template <typename Prepare, typename Literal, typename Fast>
-void ExpectTheLiteralFormOnGeneratedFiles(int id, uint64_t seed, Prepare prepare, Literal literal,
-                                          Fast fast) {
+void ExpectTheLiteralFormOnGeneratedFiles(int id, uint64_t seed, Prepare prepare, Literal literal, Fast fast,
+                                          bool ruleMatters = true) {
     int compared = 0;
     int differByCut = 0;
     int differByRule = 0;
@@ -129,7 +130,11 @@ void ExpectTheLiteralFormOnGeneratedFiles(int id, uint64_t seed, Prepare prepare
     }
     EXPECT_GE(compared, 90);
     EXPECT_GT(differByCut, 3);
-    EXPECT_GT(differByRule, 3);
+    if (ruleMatters) {
+        EXPECT_GT(differByRule, 3);
+    } else {
+        EXPECT_EQ(differByRule, 0);
+    }
 }
 
 }  // namespace tiebreak::methods_test
