@@ -69,9 +69,14 @@ class LineTails {
     [[gnu::always_inline]] std::string_view Tail(Result result, Verdict verdict, int id) {
         const size_t labelKey = labelled_ ? static_cast<size_t>(id) + 1 : 0;
         if (labelled_ && (id < 0 || id > 255)) RaiseRunTimeError("tiebreak index out of range");
-        // Made when the first line is written: an all-files section only counts.
-        if (at_.empty()) at_.resize(kResults * kVerdicts * (labelled_ ? kLabels : 1));
-        Piece& piece = at_[(labelKey * kResults + result) * kVerdicts + verdict];
+        // A label's pieces are added when its first line is written: a section shows a few of
+        // the labels, and an all-files section none.
+        uint16_t& slot = slots_[labelKey];
+        if (slot == 0) {
+            at_.resize(at_.size() + kResults * kVerdicts);
+            slot = static_cast<uint16_t>(at_.size() / (kResults * kVerdicts));
+        }
+        Piece& piece = at_[((slot - 1u) * kResults + result) * kVerdicts + verdict];
         if (piece.length == 0) Make(piece, result, verdict, labelled_ ? ReportLabel(id) : std::string_view());
         return std::string_view(text_).substr(piece.offset, piece.length);
     }
@@ -105,7 +110,8 @@ class LineTails {
 
     bool labelled_;
     std::string text_;
-    std::vector<Piece> at_;
+    std::array<uint16_t, kLabels> slots_{};  // by label key: 1 + the label's place in at_, 0 if none
+    std::vector<Piece> at_;                  // kResults x kVerdicts pieces a label
 };
 
 // One comparison of the method between two players.
@@ -186,14 +192,14 @@ class MethodPass {
     void WritePairLine(int a, int b, int column, size_t width1, size_t width2, std::string_view tail) {
         if (column < 0 || column > PlayerPairTexts::kPointsColumn)
             RaiseRunTimeError("tiebreak index out of range");
-        const Pieces& pa = texts_.Made(column, a);
+        const Pieces pa = texts_.Made(column, a);
         WritePairLine(pa, b, column, width1, width2, tail);
     }
 
     // The same with a's pieces already made: the path of almost every line, so built in place.
     [[gnu::always_inline]] void WritePairLine(const Pieces& pa, int b, int column, size_t width1,
                                               size_t width2, std::string_view tail) {
-        const Pieces& pb = texts_.Made(column, b);
+        const Pieces pb = texts_.Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
         const size_t tailStart = nameStart + pb.nameLength;
@@ -298,7 +304,7 @@ class MethodPass {
                                              const std::array<std::string_view, LineTails::Ignored>& tails) {
         const int column = spec_.tiebreakId;
         if (column < 0 || column > ListCombined) RaiseRunTimeError("tiebreak index out of range");
-        const Pieces& pa = texts_.Made(column, a);
+        const Pieces pa = texts_.Made(column, a);
         const auto ia = static_cast<size_t>(a);
         const double valueA = value_[ia];
         const double finalA = final_[ia];
@@ -362,7 +368,7 @@ class MethodPass {
         char* const text = rightText_.get() + ib * 2 * kPairBlock;
         uint32_t& length = rightLength_[ib];
         if (length != 0) return {text, length};
-        const Pieces& pb = texts_.Made(column, b);
+        const Pieces pb = texts_.Made(column, b);
         const size_t width1 = spec_.indirectWidth1;
         const size_t nameStart = std::max<size_t>(width1 + pb.rightLength, spec_.indirectWidth2) - width1;
         const size_t made = nameStart + pb.nameLength;
@@ -570,13 +576,22 @@ class MethodPass {
 }  // namespace
 
 void PlayerPairTexts::Start(Column& column) const {
-    column.pieces.resize(MaxPlayers + 1);
+    column.pieces.resize(PlayerSlots());
     column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * 3 * kPairBlock);
 }
 
+size_t PlayerPairTexts::PlayerSlots() const {
+    return static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 0, MaxPlayers)) + 1;
+}
+
+void PlayerPairTexts::Widen(Column& column) {
+    column.pieces.resize(MaxPlayers + 1);
+}
+
 std::string_view PlayerPairTexts::Scores(int p) {
-    if (scoresAt_.empty()) scoresAt_.resize(MaxPlayers + 1);
-    auto& [offset, length] = scoresAt_[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+    const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+    if (scoresAt_.size() <= index) scoresAt_.resize(index < PlayerSlots() ? PlayerSlots() : MaxPlayers + 1);
+    auto& [offset, length] = scoresAt_[index];
     if (length == 0) {
         const size_t start = scores_.size();
         char text[2 * kNumberRoom + kScoresBlock];

@@ -69,10 +69,14 @@ class PlayerPairTexts {
     const TournamentModel& Model() const { return m_; }
 
     // p's pieces in `column` (0..kPointsColumn), made unless made before.
-    const Pieces& Made(int column, int p) {
+    Pieces Made(int column, int p) {
         Column& c = columns_[static_cast<size_t>(column)];
         if (c.pieces.empty()) Start(c);
-        Pieces& pieces = c.pieces[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+        const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+        // A number beyond the file's players (no line shows one) widens the column to them all.
+        if (index >= c.pieces.size()) [[unlikely]]
+            Widen(c);
+        Pieces& pieces = c.pieces[index];
         if (pieces.leftLength == 0) Make(column, p, pieces);
         return pieces;
     }
@@ -85,10 +89,12 @@ class PlayerPairTexts {
   private:
     struct Column {
         std::string text;
-        std::vector<Pieces> pieces;  // by player, 0..MaxPlayers once started
+        std::vector<Pieces> pieces;  // by player, 0..PlayerCount once started
     };
 
     void Start(Column& column) const;
+    static void Widen(Column& column);
+    size_t PlayerSlots() const;  // 0..PlayerCount
     void Make(int column, int p, Pieces& pieces);
     // Score before, blank, final score, blank: the same in every column. Followed by blanks up
     // to kScoresBlock bytes at least.
