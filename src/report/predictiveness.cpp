@@ -209,12 +209,12 @@ class MethodPass {
         }
         // Whole blocks, each past its text overwritten by the next one: the blanks after a side
         // are its padding to the next column. Lines gather in the pass's buffer.
-        if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
-        char* const line = batch_.data() + batchUsed_;
+        StartBatch();
+        char* const line = batch_.get() + batchUsed_;
         const char* const text = texts_.Text(column, 0);
         std::memcpy(line, text + pa.left, kPairBlock);
         std::memcpy(line + rightStart, text + pb.right, kPairBlock);
-        std::memcpy(line + nameStart, text + pb.name, kPairBlock);
+        std::memcpy(line + nameStart, texts_.Name(pb.name), kNameBlock);
         std::memcpy(line + tailStart, tail.data(), kPairBlock);
         const size_t length = tailStart + tail.size();
         line[length] = '\r';
@@ -231,7 +231,7 @@ class MethodPass {
         PadRightInPlace(line, width1);
         line.append(texts_.Text(column, pb.right), pb.rightLength);
         PadRightInPlace(line, width2);
-        line.append(texts_.Text(column, pb.name), pb.nameLength);
+        line.append(texts_.Name(pb.name), pb.nameLength);
         line += tail;
         line += "\r\n";
         AddLines(line);
@@ -239,22 +239,27 @@ class MethodPass {
 
     // Lines go out through the buffer so that they keep their order.
     void AddLines(std::string_view ended) {
-        if (batchUsed_ + ended.size() > batch_.size()) {
+        if (batch_ == nullptr || batchUsed_ + ended.size() > kBatchSize + kLongestLine) {
             FlushLines();
             lines_.WriteEnded(ended);
             return;
         }
-        std::memcpy(batch_.data() + batchUsed_, ended.data(), ended.size());
+        std::memcpy(batch_.get() + batchUsed_, ended.data(), ended.size());
         batchUsed_ += ended.size();
         // A line of blocks needs its room past the used part.
         if (batchUsed_ >= kBatchSize) FlushLines();
+    }
+
+    void StartBatch() {
+        // Left as it is: only the used part is ever read.
+        if (batch_ == nullptr) batch_ = std::make_unique_for_overwrite<char[]>(kBatchSize + kLongestLine);
     }
 
     void FlushLines() {
         if (batchUsed_ == 0) return;
         const size_t used = batchUsed_;
         batchUsed_ = 0;
-        lines_.WriteEnded(std::string_view(batch_.data(), used));
+        lines_.WriteEnded(std::string_view(batch_.get(), used));
     }
 
     // The title of a list; an all-files section does not make it.
@@ -317,7 +322,7 @@ class MethodPass {
         char left[kPairBlock];
         if (blocks) {
             StartRightAndName();
-            if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
+            StartBatch();
             // A copy of its own: making b's pieces may move the column's text.
             std::memcpy(left, texts_.Text(column, pa.left), kPairBlock);
         }
@@ -333,7 +338,7 @@ class MethodPass {
                 continue;
             }
             // Three whole blocks, each past its text overwritten by the next one.
-            char* const line = batch_.data() + batchUsed_;
+            char* const line = batch_.get() + batchUsed_;
             std::memcpy(line, left, kPairBlock);
             std::memcpy(line + width1, right.text, kPairBlock);
             std::memcpy(line + width1 + right.length, tail.data(), kPairBlock);
@@ -377,7 +382,7 @@ class MethodPass {
             return {text, length};
         }
         std::memcpy(text, texts_.Text(column, pb.right), kPairBlock);
-        std::memcpy(text + nameStart, texts_.Text(column, pb.name), kPairBlock);
+        std::memcpy(text + nameStart, texts_.Name(pb.name), kNameBlock);
         length = static_cast<uint32_t>(made);
         return {text, length};
     }
@@ -550,7 +555,7 @@ class MethodPass {
 
     // The buffer of finished pair lines: handed on when it holds this many bytes, with room past
     // that for the longest line of blocks.
-    static constexpr size_t kBatchSize = 1024;
+    static constexpr size_t kBatchSize = ReportLines::kHandOnSize;
     static constexpr size_t kLongestLine = 5 * kPairBlock + 2;
 
     const TournamentModel& m_;
@@ -566,7 +571,7 @@ class MethodPass {
     LineTails tails_;
     PredictionCounters counters_;
     std::vector<bool>* predicted_;
-    std::string batch_;
+    std::unique_ptr<char[]> batch_;  // kBatchSize + kLongestLine bytes once started
     size_t batchUsed_ = 0;
     // By player, for a single method's indirect list: the blocks of RightAndNameOf and their lengths.
     std::unique_ptr<char[]> rightText_;
@@ -577,7 +582,7 @@ class MethodPass {
 
 void PlayerPairTexts::Start(Column& column) const {
     column.pieces.resize(PlayerSlots());
-    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * 3 * kPairBlock);
+    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * 2 * kPairBlock);
 }
 
 size_t PlayerPairTexts::PlayerSlots() const {
@@ -633,35 +638,38 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
     const size_t start = text.size();
     const size_t leftBlock = std::max(leftLength, kPairBlock);
     const size_t rightBlock = std::max(rightLength, kPairBlock);
-    if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX)
-        RaiseRunTimeError("pair line texts too long");
+    if (start + leftBlock + rightBlock > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
+    // The name, in the player's place among the names: the same text whatever the column.
+    const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+    if (names_.size() < (index + 1) * kNameBlock)
+        names_.resize((index < PlayerSlots() ? PlayerSlots() : MaxPlayers + 1) * kNameBlock, ' ');
+    char* const nameAt = names_.data() + index * kNameBlock;
     pieces.left = static_cast<uint32_t>(start);
     pieces.right = static_cast<uint32_t>(start + leftBlock);
-    pieces.name = static_cast<uint32_t>(start + leftBlock + rightBlock);
+    pieces.name = static_cast<uint32_t>(index * kNameBlock);
     pieces.leftLength = static_cast<uint32_t>(leftLength);
     pieces.rightLength = static_cast<uint32_t>(rightLength);
     pieces.nameLength = static_cast<uint32_t>(name.size());
     constexpr size_t kShortText = kPairBlock - 21;
     if (name.size() == 20 && length <= kShortText) {
         // The usual player: every piece copied with a size known here.
-        text.resize(start + 3 * kPairBlock);
+        text.resize(start + 2 * kPairBlock);
         char* const at = text.data() + start;
         std::memcpy(at, name.data(), 20);
         at[20] = ' ';
         std::memcpy(at + 21, scoresAndValue, kShortText);
         std::memcpy(at + kPairBlock, " -vs- ", 6);
         std::memcpy(at + kPairBlock + 6, scoresAndValue, kPairBlock - 6);
-        std::memcpy(at + 2 * kPairBlock, name.data(), 20);
-        std::memset(at + 2 * kPairBlock + 20, ' ', kPairBlock - 20);
+        std::memcpy(nameAt, name.data(), 20);
         return;
     }
-    text.append(leftBlock + rightBlock + kPairBlock, ' ');
+    std::memcpy(nameAt, name.data(), name.size());
+    text.append(leftBlock + rightBlock, ' ');
     char* const at = text.data() + start;
     std::memcpy(at, name.data(), name.size());
     std::memcpy(at + name.size() + 1, scoresAndValue, length);
     std::memcpy(at + leftBlock, " -vs- ", 6);
     std::memcpy(at + leftBlock + 6, scoresAndValue, length);
-    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
 }
 
 std::string_view MethodWord(PredictedMethod method) {

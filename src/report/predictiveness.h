@@ -45,11 +45,15 @@ double MethodKey(const TournamentModel& m, int player, double value);
 // blanks up to the block's end at least.
 constexpr size_t kPairBlock = 64;
 
+// A player's name in a pair line is at most this long: kNameBlock bytes can be copied from it.
+constexpr size_t kNameBlock = 32;
+
 // The texts of the pair lines of a file: for each column of values before the cut rounds (a
 // tiebreak's, or the direct encounter points) every player's left side (name, blank, score before,
-// blank, final score, blank, value), right side (" -vs- ", the scores, value) and name (the first
-// 20 characters of the player line). Each is made when a written line first needs it and is the
-// same for every method of the file, so one set serves a whole section.
+// blank, final score, blank, value) and right side (" -vs- ", the scores, value); and every
+// player's name (the first 20 characters of the player line), the same in every column. Each is
+// made when a written line first needs it and is the same for every method of the file, so one
+// set serves a whole section.
 class PlayerPairTexts {
   public:
     // The column of the direct encounter points; a tiebreak's column is its id, 0..ListCombined.
@@ -58,7 +62,7 @@ class PlayerPairTexts {
     struct Pieces {
         uint32_t left = 0;  // offsets in the column's text
         uint32_t right = 0;
-        uint32_t name = 0;
+        uint32_t name = 0;  // offset in the names (see Name)
         uint32_t leftLength = 0;  // 0: not made yet (a made left side has its blank at least)
         uint32_t rightLength = 0;
         uint32_t nameLength = 0;
@@ -85,6 +89,9 @@ class PlayerPairTexts {
     const char* Text(int column, uint32_t offset) const {
         return columns_[static_cast<size_t>(column)].text.data() + offset;
     }
+    // Where a name starts: kNameBlock bytes can be read from there, those after the name of no
+    // use. Good until the next piece of any column is made.
+    const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
   private:
     struct Column {
@@ -103,6 +110,7 @@ class PlayerPairTexts {
 
     const TournamentModel& m_;
     std::array<Column, kPointsColumn + 1> columns_;
+    std::string names_;  // by player: kNameBlock bytes each, for the players made so far at least
     std::string scores_;
     std::vector<std::pair<uint32_t, uint32_t>> scoresAt_;  // by player: offset and length, 0 when not made
 };
