@@ -203,8 +203,9 @@ class MethodPass {
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
         const size_t tailStart = nameStart + pb.nameLength;
-        if ((pa.leftLength | pb.rightLength | tail.size()) > kPairBlock ||
-            nameStart > rightStart + kPairBlock) {
+        // Each block must reach the next one with its blanks.
+        if ((pa.valueLength | pb.valueLength) > kValueBlock || tail.size() > kPairBlock ||
+            rightStart > pa.nameLength + 1 + kValueBlock || nameStart > rightStart + 6 + kValueBlock) {
             return WriteLongPairLine(column, pa, pb, tail, width1, width2);
         }
         // Whole blocks, each past its text overwritten by the next one: the blanks after a side
@@ -212,8 +213,10 @@ class MethodPass {
         StartBatch();
         char* const line = batch_.get() + batchUsed_;
         const char* const text = texts_.Text(column, 0);
-        std::memcpy(line, text + pa.left, kPairBlock);
-        std::memcpy(line + rightStart, text + pb.right, kPairBlock);
+        std::memcpy(line, texts_.Name(pa.name), kNameBlock);
+        std::memcpy(line + pa.nameLength + 1, text + pa.value, kValueBlock);
+        std::memcpy(line + rightStart, kVersusBlock, sizeof kVersusBlock);
+        std::memcpy(line + rightStart + 6, text + pb.value, kValueBlock);
         std::memcpy(line + nameStart, texts_.Name(pb.name), kNameBlock);
         std::memcpy(line + tailStart, tail.data(), kPairBlock);
         const size_t length = tailStart + tail.size();
@@ -227,9 +230,12 @@ class MethodPass {
     // The same line, piece by piece, when a piece is longer than a block.
     [[gnu::noinline]] void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb,
                                              std::string_view tail, size_t width1, size_t width2) {
-        std::string line(texts_.Text(column, pa.left), pa.leftLength);
+        std::string line(texts_.Name(pa.name), pa.nameLength);
+        line += ' ';
+        line.append(texts_.Text(column, pa.value), pa.valueLength);
         PadRightInPlace(line, width1);
-        line.append(texts_.Text(column, pb.right), pb.rightLength);
+        line += " -vs- ";
+        line.append(texts_.Text(column, pb.value), pb.valueLength);
         PadRightInPlace(line, width2);
         line.append(texts_.Name(pb.name), pb.nameLength);
         line += tail;
@@ -324,7 +330,9 @@ class MethodPass {
             StartRightAndName();
             StartBatch();
             // A copy of its own: making b's pieces may move the column's text.
-            std::memcpy(left, texts_.Text(column, pa.left), kPairBlock);
+            std::memset(left, ' ', kPairBlock);
+            std::memcpy(left, texts_.Name(pa.name), pa.nameLength);
+            std::memcpy(left + pa.nameLength + 1, texts_.Text(column, pa.value), pa.valueLength);
         }
         for (; b != 0; b = next[static_cast<size_t>(b)]) {
             const auto ib = static_cast<size_t>(b);
@@ -381,7 +389,9 @@ class MethodPass {
             length = kPairBlock + 1;
             return {text, length};
         }
-        std::memcpy(text, texts_.Text(column, pb.right), kPairBlock);
+        std::memset(text, ' ', kPairBlock);
+        std::memcpy(text, " -vs- ", 6);
+        std::memcpy(text + 6, texts_.Text(column, pb.value), pb.valueLength);
         std::memcpy(text + nameStart, texts_.Name(pb.name), kNameBlock);
         length = static_cast<uint32_t>(made);
         return {text, length};
@@ -557,6 +567,8 @@ class MethodPass {
     // that for the longest line of blocks.
     static constexpr size_t kBatchSize = ReportLines::kHandOnSize;
     static constexpr size_t kLongestLine = 5 * kPairBlock + 2;
+    // The start of a right side, with blanks to copy a whole word.
+    static constexpr char kVersusBlock[8] = {' ', '-', 'v', 's', '-', ' ', ' ', ' '};
 
     const TournamentModel& m_;
     const Selection& selection_;
@@ -582,7 +594,7 @@ class MethodPass {
 
 void PlayerPairTexts::Start(Column& column) const {
     column.pieces.resize(PlayerSlots());
-    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * 2 * kPairBlock);
+    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * kValueBlock);
 }
 
 size_t PlayerPairTexts::PlayerSlots() const {
@@ -631,45 +643,24 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
     }
     char* const end = WriteFixedNumber(scoresAndValue + scores.size(), value, 2);
     const auto length = static_cast<size_t>(end - scoresAndValue);
-    std::memset(end, ' ', kPairBlock);
+    std::memset(end, ' ', kValueBlock);
     std::string& text = columns_[static_cast<size_t>(column)].text;
-    const size_t leftLength = name.size() + 1 + length;
-    const size_t rightLength = 6 + length;
     const size_t start = text.size();
-    const size_t leftBlock = std::max(leftLength, kPairBlock);
-    const size_t rightBlock = std::max(rightLength, kPairBlock);
-    if (start + leftBlock + rightBlock > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
-    // The name, in the player's place among the names: the same text whatever the column.
+    const size_t block = std::max(length, kValueBlock);
+    if (start + block > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
+    text.append(scoresAndValue, block);
+    // The name, in the player's place among the names: the same text whatever the column, after
+    // blanks from the start.
     const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
     if (names_.size() < (index + 1) * kNameBlock)
         names_.resize((index < PlayerSlots() ? PlayerSlots() : MaxPlayers + 1) * kNameBlock, ' ');
-    char* const nameAt = names_.data() + index * kNameBlock;
-    pieces.left = static_cast<uint32_t>(start);
-    pieces.right = static_cast<uint32_t>(start + leftBlock);
+    std::memcpy(names_.data() + index * kNameBlock, name.data(), name.size());
+    pieces.value = static_cast<uint32_t>(start);
     pieces.name = static_cast<uint32_t>(index * kNameBlock);
-    pieces.leftLength = static_cast<uint32_t>(leftLength);
-    pieces.rightLength = static_cast<uint32_t>(rightLength);
+    pieces.valueLength = static_cast<uint32_t>(length);
     pieces.nameLength = static_cast<uint32_t>(name.size());
-    constexpr size_t kShortText = kPairBlock - 21;
-    if (name.size() == 20 && length <= kShortText) {
-        // The usual player: every piece copied with a size known here.
-        text.resize(start + 2 * kPairBlock);
-        char* const at = text.data() + start;
-        std::memcpy(at, name.data(), 20);
-        at[20] = ' ';
-        std::memcpy(at + 21, scoresAndValue, kShortText);
-        std::memcpy(at + kPairBlock, " -vs- ", 6);
-        std::memcpy(at + kPairBlock + 6, scoresAndValue, kPairBlock - 6);
-        std::memcpy(nameAt, name.data(), 20);
-        return;
-    }
-    std::memcpy(nameAt, name.data(), name.size());
-    text.append(leftBlock + rightBlock, ' ');
-    char* const at = text.data() + start;
-    std::memcpy(at, name.data(), name.size());
-    std::memcpy(at + name.size() + 1, scoresAndValue, length);
-    std::memcpy(at + leftBlock, " -vs- ", 6);
-    std::memcpy(at + leftBlock + 6, scoresAndValue, length);
+    pieces.leftLength = static_cast<uint32_t>(name.size() + 1 + length);
+    pieces.rightLength = static_cast<uint32_t>(6 + length);
 }
 
 std::string_view MethodWord(PredictedMethod method) {

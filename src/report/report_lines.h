@@ -87,7 +87,6 @@ class ReportLines {
     static constexpr size_t kDirectSize = size_t{1} << 12;
 
   private:
-
     std::string& out_;
     bool singleFileMode_;
     ReportSink* sink_;
