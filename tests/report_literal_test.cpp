@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generator.h"
@@ -149,8 +150,15 @@ void ExpectSameCounters(const PredictionCounters& a, const PredictionCounters& b
     EXPECT_EQ(a.DrawCount, b.DrawCount);
 }
 
-// Both writers on the same model in one mode: the bytes, the status, the totals, the figures and
-// the combined verdicts must agree. Returns the size of the section.
+// Keeps what a section hands on, joined.
+class JoiningSink : public ReportSink {
+  public:
+    void append(std::string_view lines) override { joined.append(lines); }
+    std::string joined;
+};
+
+// Both writers on the same model in one mode: the bytes (also as handed to a sink), the status,
+// the totals, the figures and the combined verdicts must agree. Returns the size of the section.
 size_t ExpectSameSection(const TournamentModel& m, const Selection& selection, bool single) {
     test::RecordingMessages fastMessages;
     test::RecordingMessages literalMessages;
@@ -168,6 +176,12 @@ size_t ExpectSameSection(const TournamentModel& m, const Selection& selection, b
         "f.txt", literal);
     EXPECT_EQ(fast, literal);
     EXPECT_EQ(a.status, b.status);
+    test::RecordingMessages sinkMessages;
+    JoiningSink sink;
+    const ReportResult handed =
+        ReportFile(ReportContext{m, selection, single, sinkMessages}, "dir", "f.txt", sink);
+    EXPECT_EQ("before\r\n" + sink.joined, literal);
+    EXPECT_EQ(handed.status, b.status);
     EXPECT_EQ(fastMessages.shown, literalMessages.shown);
     EXPECT_EQ(a.counters.TotalPredicted, b.counters.TotalPredicted);
     EXPECT_EQ(a.counters.TotalNotPredicted, b.counters.TotalNotPredicted);
@@ -239,6 +253,25 @@ TEST(LiteralReport, LongSidesAndFailuresAreThoseOfTheLiteralWriters) {
         }
         SCOPED_TRACE(odd);
         EXPECT_GT(ExpectSameSection(m, selection, true), 1000u);
+    }
+}
+
+// A last-round opponent numbered beyond the file's players (up to the most a file may have) gets
+// a line like any other.
+TEST(LiteralReport, OpponentsBeyondThePlayersAreThoseOfTheLiteralWriters) {
+    GeneratorOptions options;
+    options.players = 40;
+    options.rounds = 7;
+    const std::vector<int> ids = {TiebreakId::DirectEncounter, 11, 2};
+    const Selection selection = Selection::FromIds(ids);
+    for (int beyond : {41, 47, MaxPlayers}) {
+        auto analysis = methods_test::Analyse(GenerateTournament(options), {ids, "2"});
+        ASSERT_EQ(analysis->status, ReadStatus::Read);
+        TournamentModel& m = analysis->m();
+        m.Opponent(m.RoundCount, 3) = static_cast<int16_t>(beyond);
+        m.Opponent(m.RoundCount, 1) = static_cast<int16_t>(beyond);
+        SCOPED_TRACE(beyond);
+        EXPECT_GT(ExpectSameSection(m, selection, true), 10000u);
     }
 }
 

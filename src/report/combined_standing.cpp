@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,48 +118,74 @@ int NameWidth(int columnCount) {
     return width < 0 ? 0 : width;
 }
 
+namespace {
+
+// The text [text, end) right-aligned in `width` characters from `at` (only its last `width`
+// characters when longer).
+char* WriteRightAligned(char* at, const char* text, const char* end, size_t width) {
+    const auto length = static_cast<size_t>(end - text);
+    if (length >= width) {
+        std::memcpy(at, end - width, width);
+    } else {
+        std::memset(at, ' ', width - length);
+        std::memcpy(at + width - length, text, length);
+    }
+    return at + width;
+}
+
+}  // namespace
+
 void WriteCombinedStanding(const TournamentModel& m, const Selection& selection, int stage,
                            ReportLines& lines) {
     if (!lines.SingleFileMode()) return;
     const auto nameWidth = static_cast<size_t>(NameWidth(ColumnCount(m, selection, stage)));
     const int round = stage == StageAfter ? m.RoundCount : m.RoundCount - m.RoundsToCut;
     const std::vector<bool> unique = UniqueScores(m, round);
-    std::string row;
-    std::string number;
+    // Each row is put together here up to its label: the name part, 8 characters a value, the
+    // padding to 90 and the place, then a score of at most a number's text.
+    const size_t values = selection.SelectedCount;
+    std::vector<char> row(nameWidth + 8 * values + 90 + 32 + kNumberRoom);
+    char number[kNumberRoom];
     for (int i = 1; i <= m.PlayerCount; ++i) {
         const int p = m.RankList(stage, ListCombined, i);
         const uint8_t deciding = m.DecidingTiebreak(stage, p);
         const std::string& line = m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
         // The line with 80 blanks, cut only: a line shorter than NameWidth - 80 keeps its shorter
         // name part.
-        row.assign(line, 0, nameWidth);
-        if (row.size() < nameWidth) row.append(std::min<size_t>(80, nameWidth - row.size()), ' ');
+        const size_t kept = std::min(line.size(), nameWidth);
+        char* at = row.data();
+        std::memcpy(at, line.data(), kept);
+        at += kept;
+        const size_t blanks = std::min<size_t>(80, nameWidth - kept);
+        std::memset(at, ' ', blanks);
+        at += blanks;
         // The values up to the tiebreak that decided the place; all of them when none did.
         for (int k = 1; k <= selection.SelectedCount; ++k) {
             const uint8_t id = SelectedId(selection, k);
-            row += ' ';
-            number.clear();
-            AppendFixedNumber(number, ShownValue(m, stage, id, p), 2);
-            AppendRightAligned(row, number, 7);
+            *at++ = ' ';
+            at = WriteRightAligned(at, number, WriteFixedNumber(number, ShownValue(m, stage, id, p), 2), 7);
             if (id == deciding) break;
         }
-        PadRightInPlace(row, 90);
-        row += " place : ";
+        const auto length = static_cast<size_t>(at - row.data());
+        if (length < 90) {
+            std::memset(at, ' ', 90 - length);
+            at += 90 - length;
+        }
+        std::memcpy(at, " place : ", 9);
+        at += 9;
         // The place is a whole number from 1: its digits, as the trimmed number would show them.
         std::array<char, 16> digits;
         const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), i);
-        AppendRightAligned(
-            row, std::string_view(digits.data(), static_cast<size_t>(written.ptr - digits.data())), 3);
-        row += " score: ";
-        AppendScoreText(row, m.Score(stage, p));
+        at = WriteRightAligned(at, digits.data(), written.ptr, 3);
+        std::memcpy(at, " score: ", 8);
+        at = WriteScoreText(at + 8, m.Score(stage, p));
         const bool listed = p >= 1 && p <= m.PlayerCount;
-        if (listed ? unique[static_cast<size_t>(p)] : IsScoreUnique(m, p, round)) {
-            row += " [Score]";
-        } else {
-            row += ' ';
-            row += ReportLabel(deciding);
-        }
-        lines.Write(row);
+        const bool scoreUnique = listed ? unique[static_cast<size_t>(p)] : IsScoreUnique(m, p, round);
+        const std::string_view label = scoreUnique ? std::string_view("[Score]") : ReportLabel(deciding);
+        *at++ = ' ';
+        lines.Append(std::string_view(row.data(), static_cast<size_t>(at - row.data())));
+        lines.Append(label);
+        lines.EndLine();
     }
 }
 

@@ -69,9 +69,14 @@ class LineTails {
     [[gnu::always_inline]] std::string_view Tail(Result result, Verdict verdict, int id) {
         const size_t labelKey = labelled_ ? static_cast<size_t>(id) + 1 : 0;
         if (labelled_ && (id < 0 || id > 255)) RaiseRunTimeError("tiebreak index out of range");
-        // Made when the first line is written: an all-files section only counts.
-        if (at_.empty()) at_.resize(kResults * kVerdicts * (labelled_ ? kLabels : 1));
-        Piece& piece = at_[(labelKey * kResults + result) * kVerdicts + verdict];
+        // A label's pieces are added when its first line is written: a section shows a few of
+        // the labels, and an all-files section none.
+        uint16_t& slot = slots_[labelKey];
+        if (slot == 0) {
+            at_.resize(at_.size() + kResults * kVerdicts);
+            slot = static_cast<uint16_t>(at_.size() / (kResults * kVerdicts));
+        }
+        Piece& piece = at_[((slot - 1u) * kResults + result) * kVerdicts + verdict];
         if (piece.length == 0) Make(piece, result, verdict, labelled_ ? ReportLabel(id) : std::string_view());
         return std::string_view(text_).substr(piece.offset, piece.length);
     }
@@ -105,7 +110,8 @@ class LineTails {
 
     bool labelled_;
     std::string text_;
-    std::vector<Piece> at_;
+    std::array<uint16_t, kLabels> slots_{};  // by label key: 1 + the label's place in at_, 0 if none
+    std::vector<Piece> at_;                  // kResults x kVerdicts pieces a label
 };
 
 // One comparison of the method between two players.
@@ -186,29 +192,32 @@ class MethodPass {
     void WritePairLine(int a, int b, int column, size_t width1, size_t width2, std::string_view tail) {
         if (column < 0 || column > PlayerPairTexts::kPointsColumn)
             RaiseRunTimeError("tiebreak index out of range");
-        const Pieces& pa = texts_.Made(column, a);
+        const Pieces pa = texts_.Made(column, a);
         WritePairLine(pa, b, column, width1, width2, tail);
     }
 
     // The same with a's pieces already made: the path of almost every line, so built in place.
     [[gnu::always_inline]] void WritePairLine(const Pieces& pa, int b, int column, size_t width1,
                                               size_t width2, std::string_view tail) {
-        const Pieces& pb = texts_.Made(column, b);
+        const Pieces pb = texts_.Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
         const size_t tailStart = nameStart + pb.nameLength;
-        if ((pa.leftLength | pb.rightLength | tail.size()) > kPairBlock ||
-            nameStart > rightStart + kPairBlock) {
+        // Each block must reach the next one with its blanks.
+        if ((pa.valueLength | pb.valueLength) > kValueBlock || tail.size() > kPairBlock ||
+            rightStart > pa.nameLength + 1 + kValueBlock || nameStart > rightStart + 6 + kValueBlock) {
             return WriteLongPairLine(column, pa, pb, tail, width1, width2);
         }
         // Whole blocks, each past its text overwritten by the next one: the blanks after a side
         // are its padding to the next column. Lines gather in the pass's buffer.
-        if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
-        char* const line = batch_.data() + batchUsed_;
+        StartBatch();
+        char* const line = batch_.get() + batchUsed_;
         const char* const text = texts_.Text(column, 0);
-        std::memcpy(line, text + pa.left, kPairBlock);
-        std::memcpy(line + rightStart, text + pb.right, kPairBlock);
-        std::memcpy(line + nameStart, text + pb.name, kPairBlock);
+        std::memcpy(line, texts_.Name(pa.name), kNameBlock);
+        std::memcpy(line + pa.nameLength + 1, text + pa.value, kValueBlock);
+        std::memcpy(line + rightStart, kVersusBlock, sizeof kVersusBlock);
+        std::memcpy(line + rightStart + 6, text + pb.value, kValueBlock);
+        std::memcpy(line + nameStart, texts_.Name(pb.name), kNameBlock);
         std::memcpy(line + tailStart, tail.data(), kPairBlock);
         const size_t length = tailStart + tail.size();
         line[length] = '\r';
@@ -221,11 +230,14 @@ class MethodPass {
     // The same line, piece by piece, when a piece is longer than a block.
     [[gnu::noinline]] void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb,
                                              std::string_view tail, size_t width1, size_t width2) {
-        std::string line(texts_.Text(column, pa.left), pa.leftLength);
+        std::string line(texts_.Name(pa.name), pa.nameLength);
+        line += ' ';
+        line.append(texts_.Text(column, pa.value), pa.valueLength);
         PadRightInPlace(line, width1);
-        line.append(texts_.Text(column, pb.right), pb.rightLength);
+        line += " -vs- ";
+        line.append(texts_.Text(column, pb.value), pb.valueLength);
         PadRightInPlace(line, width2);
-        line.append(texts_.Text(column, pb.name), pb.nameLength);
+        line.append(texts_.Name(pb.name), pb.nameLength);
         line += tail;
         line += "\r\n";
         AddLines(line);
@@ -233,22 +245,27 @@ class MethodPass {
 
     // Lines go out through the buffer so that they keep their order.
     void AddLines(std::string_view ended) {
-        if (batchUsed_ + ended.size() > batch_.size()) {
+        if (batch_ == nullptr || batchUsed_ + ended.size() > kBatchSize + kLongestLine) {
             FlushLines();
             lines_.WriteEnded(ended);
             return;
         }
-        std::memcpy(batch_.data() + batchUsed_, ended.data(), ended.size());
+        std::memcpy(batch_.get() + batchUsed_, ended.data(), ended.size());
         batchUsed_ += ended.size();
         // A line of blocks needs its room past the used part.
         if (batchUsed_ >= kBatchSize) FlushLines();
+    }
+
+    void StartBatch() {
+        // Left as it is: only the used part is ever read.
+        if (batch_ == nullptr) batch_ = std::make_unique_for_overwrite<char[]>(kBatchSize + kLongestLine);
     }
 
     void FlushLines() {
         if (batchUsed_ == 0) return;
         const size_t used = batchUsed_;
         batchUsed_ = 0;
-        lines_.WriteEnded(std::string_view(batch_.data(), used));
+        lines_.WriteEnded(std::string_view(batch_.get(), used));
     }
 
     // The title of a list; an all-files section does not make it.
@@ -298,7 +315,7 @@ class MethodPass {
                                              const std::array<std::string_view, LineTails::Ignored>& tails) {
         const int column = spec_.tiebreakId;
         if (column < 0 || column > ListCombined) RaiseRunTimeError("tiebreak index out of range");
-        const Pieces& pa = texts_.Made(column, a);
+        const Pieces pa = texts_.Made(column, a);
         const auto ia = static_cast<size_t>(a);
         const double valueA = value_[ia];
         const double finalA = final_[ia];
@@ -311,9 +328,11 @@ class MethodPass {
         char left[kPairBlock];
         if (blocks) {
             StartRightAndName();
-            if (batch_.empty()) batch_.resize(kBatchSize + kLongestLine);
+            StartBatch();
             // A copy of its own: making b's pieces may move the column's text.
-            std::memcpy(left, texts_.Text(column, pa.left), kPairBlock);
+            std::memset(left, ' ', kPairBlock);
+            std::memcpy(left, texts_.Name(pa.name), pa.nameLength);
+            std::memcpy(left + pa.nameLength + 1, texts_.Text(column, pa.value), pa.valueLength);
         }
         for (; b != 0; b = next[static_cast<size_t>(b)]) {
             const auto ib = static_cast<size_t>(b);
@@ -327,7 +346,7 @@ class MethodPass {
                 continue;
             }
             // Three whole blocks, each past its text overwritten by the next one.
-            char* const line = batch_.data() + batchUsed_;
+            char* const line = batch_.get() + batchUsed_;
             std::memcpy(line, left, kPairBlock);
             std::memcpy(line + width1, right.text, kPairBlock);
             std::memcpy(line + width1 + right.length, tail.data(), kPairBlock);
@@ -362,7 +381,7 @@ class MethodPass {
         char* const text = rightText_.get() + ib * 2 * kPairBlock;
         uint32_t& length = rightLength_[ib];
         if (length != 0) return {text, length};
-        const Pieces& pb = texts_.Made(column, b);
+        const Pieces pb = texts_.Made(column, b);
         const size_t width1 = spec_.indirectWidth1;
         const size_t nameStart = std::max<size_t>(width1 + pb.rightLength, spec_.indirectWidth2) - width1;
         const size_t made = nameStart + pb.nameLength;
@@ -370,8 +389,10 @@ class MethodPass {
             length = kPairBlock + 1;
             return {text, length};
         }
-        std::memcpy(text, texts_.Text(column, pb.right), kPairBlock);
-        std::memcpy(text + nameStart, texts_.Text(column, pb.name), kPairBlock);
+        std::memset(text, ' ', kPairBlock);
+        std::memcpy(text, " -vs- ", 6);
+        std::memcpy(text + 6, texts_.Text(column, pb.value), pb.valueLength);
+        std::memcpy(text + nameStart, texts_.Name(pb.name), kNameBlock);
         length = static_cast<uint32_t>(made);
         return {text, length};
     }
@@ -544,8 +565,10 @@ class MethodPass {
 
     // The buffer of finished pair lines: handed on when it holds this many bytes, with room past
     // that for the longest line of blocks.
-    static constexpr size_t kBatchSize = 1024;
+    static constexpr size_t kBatchSize = ReportLines::kHandOnSize;
     static constexpr size_t kLongestLine = 5 * kPairBlock + 2;
+    // The start of a right side, with blanks to copy a whole word.
+    static constexpr char kVersusBlock[8] = {' ', '-', 'v', 's', '-', ' ', ' ', ' '};
 
     const TournamentModel& m_;
     const Selection& selection_;
@@ -560,7 +583,7 @@ class MethodPass {
     LineTails tails_;
     PredictionCounters counters_;
     std::vector<bool>* predicted_;
-    std::string batch_;
+    std::unique_ptr<char[]> batch_;  // kBatchSize + kLongestLine bytes once started
     size_t batchUsed_ = 0;
     // By player, for a single method's indirect list: the blocks of RightAndNameOf and their lengths.
     std::unique_ptr<char[]> rightText_;
@@ -570,13 +593,22 @@ class MethodPass {
 }  // namespace
 
 void PlayerPairTexts::Start(Column& column) const {
+    column.pieces.resize(PlayerSlots());
+    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * kValueBlock);
+}
+
+size_t PlayerPairTexts::PlayerSlots() const {
+    return static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 0, MaxPlayers)) + 1;
+}
+
+void PlayerPairTexts::Widen(Column& column) {
     column.pieces.resize(MaxPlayers + 1);
-    column.text.reserve(static_cast<size_t>(std::clamp<int>(m_.PlayerCount, 1, MaxPlayers)) * 3 * kPairBlock);
 }
 
 std::string_view PlayerPairTexts::Scores(int p) {
-    if (scoresAt_.empty()) scoresAt_.resize(MaxPlayers + 1);
-    auto& [offset, length] = scoresAt_[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+    const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+    if (scoresAt_.size() <= index) scoresAt_.resize(index < PlayerSlots() ? PlayerSlots() : MaxPlayers + 1);
+    auto& [offset, length] = scoresAt_[index];
     if (length == 0) {
         const size_t start = scores_.size();
         char text[2 * kNumberRoom + kScoresBlock];
@@ -611,42 +643,24 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
     }
     char* const end = WriteFixedNumber(scoresAndValue + scores.size(), value, 2);
     const auto length = static_cast<size_t>(end - scoresAndValue);
-    std::memset(end, ' ', kPairBlock);
+    std::memset(end, ' ', kValueBlock);
     std::string& text = columns_[static_cast<size_t>(column)].text;
-    const size_t leftLength = name.size() + 1 + length;
-    const size_t rightLength = 6 + length;
     const size_t start = text.size();
-    const size_t leftBlock = std::max(leftLength, kPairBlock);
-    const size_t rightBlock = std::max(rightLength, kPairBlock);
-    if (start + leftBlock + rightBlock + kPairBlock > UINT32_MAX)
-        RaiseRunTimeError("pair line texts too long");
-    pieces.left = static_cast<uint32_t>(start);
-    pieces.right = static_cast<uint32_t>(start + leftBlock);
-    pieces.name = static_cast<uint32_t>(start + leftBlock + rightBlock);
-    pieces.leftLength = static_cast<uint32_t>(leftLength);
-    pieces.rightLength = static_cast<uint32_t>(rightLength);
+    const size_t block = std::max(length, kValueBlock);
+    if (start + block > UINT32_MAX) RaiseRunTimeError("pair line texts too long");
+    text.append(scoresAndValue, block);
+    // The name, in the player's place among the names: the same text whatever the column, after
+    // blanks from the start.
+    const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+    if (names_.size() < (index + 1) * kNameBlock)
+        names_.resize((index < PlayerSlots() ? PlayerSlots() : MaxPlayers + 1) * kNameBlock, ' ');
+    std::memcpy(names_.data() + index * kNameBlock, name.data(), name.size());
+    pieces.value = static_cast<uint32_t>(start);
+    pieces.name = static_cast<uint32_t>(index * kNameBlock);
+    pieces.valueLength = static_cast<uint32_t>(length);
     pieces.nameLength = static_cast<uint32_t>(name.size());
-    constexpr size_t kShortText = kPairBlock - 21;
-    if (name.size() == 20 && length <= kShortText) {
-        // The usual player: every piece copied with a size known here.
-        text.resize(start + 3 * kPairBlock);
-        char* const at = text.data() + start;
-        std::memcpy(at, name.data(), 20);
-        at[20] = ' ';
-        std::memcpy(at + 21, scoresAndValue, kShortText);
-        std::memcpy(at + kPairBlock, " -vs- ", 6);
-        std::memcpy(at + kPairBlock + 6, scoresAndValue, kPairBlock - 6);
-        std::memcpy(at + 2 * kPairBlock, name.data(), 20);
-        std::memset(at + 2 * kPairBlock + 20, ' ', kPairBlock - 20);
-        return;
-    }
-    text.append(leftBlock + rightBlock + kPairBlock, ' ');
-    char* const at = text.data() + start;
-    std::memcpy(at, name.data(), name.size());
-    std::memcpy(at + name.size() + 1, scoresAndValue, length);
-    std::memcpy(at + leftBlock, " -vs- ", 6);
-    std::memcpy(at + leftBlock + 6, scoresAndValue, length);
-    std::memcpy(at + leftBlock + rightBlock, name.data(), name.size());
+    pieces.leftLength = static_cast<uint32_t>(name.size() + 1 + length);
+    pieces.rightLength = static_cast<uint32_t>(6 + length);
 }
 
 std::string_view MethodWord(PredictedMethod method) {

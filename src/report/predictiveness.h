@@ -41,27 +41,31 @@ std::string_view MethodWord(PredictedMethod method);
 // 20 x the score before the cut rounds + the method value: how the direct list ranks a player.
 double MethodKey(const TournamentModel& m, int player, double value);
 
-// A pair line is put together from blocks of this many bytes copied whole, each text followed by
-// blanks up to the block's end at least.
+// A pair line is put together from blocks copied whole, each text followed by blanks up to the
+// block's end at least: the line's tail in blocks of this many bytes,
 constexpr size_t kPairBlock = 64;
+// a player's name (at most 20 characters) and, in a column, the scores and value in these.
+constexpr size_t kNameBlock = 32;
+constexpr size_t kValueBlock = 32;
 
-// The texts of the pair lines of a file: for each column of values before the cut rounds (a
-// tiebreak's, or the direct encounter points) every player's left side (name, blank, score before,
-// blank, final score, blank, value), right side (" -vs- ", the scores, value) and name (the first
-// 20 characters of the player line). Each is made when a written line first needs it and is the
-// same for every method of the file, so one set serves a whole section.
+// The texts of the pair lines of a file: every player's name (the first 20 characters of the
+// player line) and, for each column of values before the cut rounds (a tiebreak's, or the direct
+// encounter points), every player's scores and value (score before, blank, final score, blank,
+// value). A line's left side is the name, a blank and the scores and value; its right side
+// " -vs- " and the scores and value. Each text is made when a written line first needs it and is
+// the same for every method of the file, so one set serves a whole section.
 class PlayerPairTexts {
   public:
     // The column of the direct encounter points; a tiebreak's column is its id, 0..ListCombined.
     static constexpr int kPointsColumn = ListCombined + 1;
 
     struct Pieces {
-        uint32_t left = 0;  // offsets in the column's text
-        uint32_t right = 0;
-        uint32_t name = 0;
-        uint32_t leftLength = 0;  // 0: not made yet (a made left side has its blank at least)
-        uint32_t rightLength = 0;
+        uint32_t value = 0;  // offset in the column's text (see Text)
+        uint32_t name = 0;   // offset in the names (see Name)
+        uint32_t valueLength = 0;
         uint32_t nameLength = 0;
+        uint32_t leftLength = 0;   // name, blank, value; 0: not made yet
+        uint32_t rightLength = 0;  // " -vs- ", value
     };
 
     explicit PlayerPairTexts(const TournamentModel& m) : m_(m) {}
@@ -69,26 +73,35 @@ class PlayerPairTexts {
     const TournamentModel& Model() const { return m_; }
 
     // p's pieces in `column` (0..kPointsColumn), made unless made before.
-    const Pieces& Made(int column, int p) {
+    Pieces Made(int column, int p) {
         Column& c = columns_[static_cast<size_t>(column)];
         if (c.pieces.empty()) Start(c);
-        Pieces& pieces = c.pieces[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
+        const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
+        // A number beyond the file's players (no line shows one) widens the column to them all.
+        if (index >= c.pieces.size()) [[unlikely]]
+            Widen(c);
+        Pieces& pieces = c.pieces[index];
         if (pieces.leftLength == 0) Make(column, p, pieces);
         return pieces;
     }
-    // Where a piece of `column` starts: kPairBlock bytes can be read from there, the text
+    // Where a value text of `column` starts: kValueBlock bytes can be read from there, the text
     // followed by blanks. Good until the next piece of the column is made.
     const char* Text(int column, uint32_t offset) const {
         return columns_[static_cast<size_t>(column)].text.data() + offset;
     }
+    // Where a name starts: kNameBlock bytes can be read from there, the name followed by blanks.
+    // Good until the next piece of any column is made.
+    const char* Name(uint32_t offset) const { return names_.data() + offset; }
 
   private:
     struct Column {
         std::string text;
-        std::vector<Pieces> pieces;  // by player, 0..MaxPlayers once started
+        std::vector<Pieces> pieces;  // by player, 0..PlayerCount once started
     };
 
     void Start(Column& column) const;
+    static void Widen(Column& column);
+    size_t PlayerSlots() const;  // 0..PlayerCount
     void Make(int column, int p, Pieces& pieces);
     // Score before, blank, final score, blank: the same in every column. Followed by blanks up
     // to kScoresBlock bytes at least.
@@ -97,6 +110,7 @@ class PlayerPairTexts {
 
     const TournamentModel& m_;
     std::array<Column, kPointsColumn + 1> columns_;
+    std::string names_;  // by player: kNameBlock bytes each, for the players made so far at least
     std::string scores_;
     std::vector<std::pair<uint32_t, uint32_t>> scoresAt_;  // by player: offset and length, 0 when not made
 };

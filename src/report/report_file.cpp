@@ -280,6 +280,8 @@ ReportResult ReportFile(const ReportContext& context, const std::string& directo
 ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, ReportSink& sink) {
     std::string pending;
+    // Room for what gathers before it is handed on, and a line more.
+    pending.reserve(ReportLines::kHandOnSize + 2048);
     ReportLines lines(pending, context.SingleFileMode, &sink);
     return WriteReportSection(context, directory, fileName, lines);
 }

@@ -52,8 +52,14 @@ class ReportLines {
         finished_ = out_.size();
         if (sink_ != nullptr && finished_ >= kHandOnSize) HandOn();
     }
-    // Lines each already ended by CR LF.
+    // Lines each already ended by CR LF. A large piece goes to the sink as it is when nothing
+    // waits before it, rather than through `out`.
     void WriteEnded(std::string_view endedLines) {
+        if (sink_ != nullptr && endedLines.size() >= kDirectSize && out_.size() == finished_) {
+            HandOn();
+            sink_->append(endedLines);
+            return;
+        }
         out_ += endedLines;
         finished_ = out_.size();
         if (sink_ != nullptr && finished_ >= kHandOnSize) HandOn();
@@ -75,8 +81,12 @@ class ReportLines {
     }
 
   private:
-    static constexpr size_t kHandOnSize = size_t{1} << 16;
+  public:
+    // With a sink, `out` holds about this much at most: its pages are used again and again.
+    static constexpr size_t kHandOnSize = size_t{1} << 14;
+    static constexpr size_t kDirectSize = size_t{1} << 12;
 
+  private:
     std::string& out_;
     bool singleFileMode_;
     ReportSink* sink_;

@@ -288,11 +288,54 @@ char* WriteScoreText(char* at, double x) {
     return end;
 }
 
-char* WriteFixedNumber(char* at, double x, int decimals) {
+namespace {
+
+// The digits of v below 10^9, one at least, written from `at`; returns the end.
+char* WriteSmallDigits(char* at, uint32_t v) {
+    if (v < 10) {
+        *at = static_cast<char>('0' + v);
+        return at + 1;
+    }
+    if (v < 100) {
+        std::memcpy(at, kDigitPairs + 2 * v, 2);
+        return at + 2;
+    }
+    return WriteDigits(at, v);
+}
+
+// WriteFixedDirect with two decimals for |x| x 100 below 10^9, the decimals of most values of
+// the report, in 32-bit steps. nullptr for any other value.
+char* WriteFixedTwoDecimals(char* at, double x) {
+    const double scaled = std::fabs(x) * 100;
+    if (!(scaled < 1e9)) return nullptr;
+    const auto whole = static_cast<uint32_t>(scaled);             // the floor: scaled is not negative
+    const double fraction = scaled - static_cast<double>(whole);  // exact
+    uint32_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+    if (std::fabs(fraction - 0.5) <= scaled * 1e-14) {
+        if (fraction != 0.5 || std::fma(std::fabs(x), 100, -scaled) != 0) return nullptr;
+        rounded = whole + 1;
+    }
+    if (std::signbit(x) && rounded != 0) *at++ = '-';
+    at = WriteSmallDigits(at, rounded / 100);
+    *at = '.';
+    std::memcpy(at + 1, kDigitPairs + 2 * (rounded % 100), 2);
+    return at + 3;
+}
+
+[[gnu::noinline]] char* WriteFixedAny(char* at, double x, int decimals) {
     if (decimals < 0 || decimals > kMostWrittenDecimals) RaiseRunTimeError("number of decimals out of range");
     if (char* end = WriteFixedQuarters(at, x, decimals)) return end;
     if (char* end = WriteFixedDirect(at, x, decimals)) return end;
     return WriteFixedDecimal15(at, x, decimals);
+}
+
+}  // namespace
+
+char* WriteFixedNumber(char* at, double x, int decimals) {
+    if (decimals == 2) {
+        if (char* end = WriteFixedTwoDecimals(at, x)) return end;
+    }
+    return WriteFixedAny(at, x, decimals);
 }
 
 void AppendPlainNumber(std::string& out, double x) {
