@@ -290,15 +290,21 @@ int CountPlayers(const Word* set) {
 size_t SetWords(const MissingPointsWorkspace& w) {
     return static_cast<size_t>(w.count + 1) * static_cast<size_t>(w.words);
 }
-// The set of player p at one level (and the per-player sets, at level 0).
+// The set of player p at one level (1 on): level 0, each player alone, is not stored. The players
+// ahead are not stored either: every shortest chain holds a win or draws only, so they are the
+// players of the winning set and of the drawing set.
 size_t SetAt(const MissingPointsWorkspace& w, int level, int p) {
-    return static_cast<size_t>(level) * SetWords(w) + static_cast<size_t>(p) * static_cast<size_t>(w.words);
+    return static_cast<size_t>(level - 1) * SetWords(w) +
+           static_cast<size_t>(p) * static_cast<size_t>(w.words);
+}
+size_t PlayerRow(int p, int words) {
+    return static_cast<size_t>(p) * static_cast<size_t>(words);
 }
 
 void GrowLevelSets(MissingPointsWorkspace& w, size_t needed) {
-    const size_t kept = static_cast<size_t>(w.levels) * SetWords(w);
+    const size_t kept = static_cast<size_t>(std::max(w.levels - 1, 0)) * SetWords(w);
     const size_t capacity = std::max(needed, w.levelCapacity * 2);
-    for (std::unique_ptr<Word[]>* sets : {&w.ahead, &w.winning, &w.drawing, &w.behind}) {
+    for (std::unique_ptr<Word[]>* sets : {&w.winning, &w.drawing, &w.behind}) {
         auto grown = std::make_unique_for_overwrite<Word[]>(capacity);
         if (kept > 0) std::copy_n(sets->get(), kept, grown.get());
         *sets = std::move(grown);
@@ -333,48 +339,54 @@ struct LevelSide {
     Word* reach;
 };
 
-// Level d of every player whose level d - 1 was not empty, from level d - 1 of his neighbours;
-// with `chainKinds`, also which players of it a shortest chain with a win and one of draws only
-// reach. Returns whether any player has a non-empty level d.
-template <int words, bool chainKinds>
+// Level d of every player whose level d - 1 was not empty, from level d - 1 of his neighbours (at
+// level 1 each player alone, so a game's chains hold a win exactly when it was won); with
+// `chainKinds`, as the players that a shortest chain with a win and one of draws only reach (the
+// players of a level are those of the two), else as the players alone. Returns whether any player
+// has a non-empty level d.
+template <int words, bool chainKinds, bool first = false>
 bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
                Word* nextPlayers, Word* nextWins, Word* nextDraws) {
     bool any = false;
     for (int y = 1; y <= n; ++y) {
         if (side.last[y] != d - 1) continue;
-        Word all[words] = {};
-        Word won[words] = {};
+        Word won[words] = {};  // all players, without the chain kinds
         Word drawn[words] = {};
         for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e) {
             const int u = side.next[e];
+            if constexpr (first) {
+                AddPlayer(!chainKinds || side.won[e] != 0 ? won : drawn, u);
+                continue;
+            }
             if (side.last[u] < d - 1) continue;
-            const size_t at = static_cast<size_t>(u) * static_cast<size_t>(words);
-            const Word* uPlayers = players + at;
+            const size_t at = PlayerRow(u, words);
             if constexpr (!chainKinds) {
-                for (int k = 0; k < words; ++k) all[k] |= uPlayers[k];
+                for (int k = 0; k < words; ++k) won[k] |= players[at + static_cast<size_t>(k)];
             } else if (side.won[e] != 0) {
-                for (int k = 0; k < words; ++k) all[k] |= uPlayers[k], won[k] |= uPlayers[k];
-            } else {
-                const Word* uWins = wins + at;
-                const Word* uDraws = draws + at;
                 for (int k = 0; k < words; ++k)
-                    all[k] |= uPlayers[k], won[k] |= uWins[k], drawn[k] |= uDraws[k];
+                    won[k] |= wins[at + static_cast<size_t>(k)] | draws[at + static_cast<size_t>(k)];
+            } else {
+                for (int k = 0; k < words; ++k)
+                    won[k] |= wins[at + static_cast<size_t>(k)],
+                        drawn[k] |= draws[at + static_cast<size_t>(k)];
             }
         }
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(words);
+        const size_t at = PlayerRow(y, words);
         Word* reach = side.reach + at;
         Word fresh = 0;
         for (int k = 0; k < words; ++k) {
-            all[k] &= ~reach[k];
-            fresh |= all[k];
+            won[k] &= ~reach[k];
+            drawn[k] &= ~reach[k];
+            fresh |= won[k] | drawn[k];
         }
         if (fresh == 0) continue;
         for (int k = 0; k < words; ++k) {
-            reach[k] |= all[k];
-            nextPlayers[at + static_cast<size_t>(k)] = all[k];
+            reach[k] |= won[k] | drawn[k];
             if constexpr (chainKinds) {
-                nextWins[at + static_cast<size_t>(k)] = won[k] & all[k];
-                nextDraws[at + static_cast<size_t>(k)] = drawn[k] & all[k];
+                nextWins[at + static_cast<size_t>(k)] = won[k];
+                nextDraws[at + static_cast<size_t>(k)] = drawn[k];
+            } else {
+                nextPlayers[at + static_cast<size_t>(k)] = won[k];
             }
         }
         side.last[y] = d;
@@ -394,40 +406,53 @@ struct Via {
 // The smallest largest intermediate player over the shortest chains from `from` to `to` (length
 // d). The players of those chains are reached in the order of the largest player on the way: the
 // next one taken is the smallest not yet reached whom a reached player scored against, and with
-// him every smaller player he leads to; the first that completes a chain is the one.
+// him every smaller player he leads to; the first that completes a chain is the one. A player
+// reached through a game from level l is on a shortest chain exactly when his chain to `to` has
+// d - l - 1 games: a shorter one from `from` would make the whole chain shorter than d.
 template <int words>
 Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
-    // Per level l of the chains: length l from `from`, d - l to `to`.
-    Word* players = w.chainLayers.data();
     const size_t setWords = SetWords(w);
-    const Word* ahead = &w.ahead[SetAt(w, 1, from)];
-    const Word* behind = &w.behind[SetAt(w, d - 1, to)];
-    for (int l = 1; l < d; ++l, ahead += setWords, behind -= setWords) {
-        Word* level = players + (l - 1) * words;
-        for (int k = 0; k < words; ++k) level[k] = ahead[k] & behind[k];
-    }
-    const Word* firstLevel = &w.ahead[setWords];
+    const Word* firstWins = w.winning.get();
+    const Word* firstDraws = w.drawing.get();
+    // Level j behind `to` at behindTo + (j - 1) * setWords.
+    const Word* behindTo = &w.behind[SetAt(w, 1, to)];
     int16_t* levelOf = w.chainLevel.data();
     int16_t* stack = w.chainStack.data();
     const int32_t* gameStart = w.gameStart.data();
     const int16_t* gameTo = w.gameTo.data();
     Word seen[words];
     Word waiting[words];  // reached through a smaller player, to be taken in ascending order
-    for (int k = 0; k < words; ++k) seen[k] = waiting[k] = players[k];
+    const size_t fromRow = PlayerRow(from, words);
+    const Word* lastBehind = behindTo + static_cast<size_t>(d - 2) * setWords;
+    // The first level: the players `from` scored against who are d - 1 games from `to`.
+    if constexpr (words <= 4) {
+        for (int k = 0; k < words; ++k) {
+            const auto e = fromRow + static_cast<size_t>(k);
+            seen[k] = waiting[k] = (firstWins[e] | firstDraws[e]) & lastBehind[k];
+            for (Word bits = waiting[k]; bits != 0; bits &= bits - 1)
+                levelOf[k * 64 + std::countr_zero(bits)] = 1;
+        }
+    } else {
+        for (int k = 0; k < words; ++k) seen[k] = waiting[k] = 0;
+        for (int32_t e = gameStart[from]; e < gameStart[from + 1]; ++e) {
+            const int v = gameTo[e];
+            if (!HasPlayer(lastBehind, v)) continue;
+            AddPlayer(seen, v);
+            AddPlayer(waiting, v);
+            levelOf[v] = 1;
+        }
+    }
     for (int k = 0; k < words; ++k) {
         while (waiting[k] != 0) {
             const int t = k * 64 + std::countr_zero(waiting[k]);
             waiting[k] &= waiting[k] - 1;
-            // The first level is only ever taken from here; every later player got his level
-            // when he was reached.
-            if (HasPlayer(players, t)) levelOf[t] = 1;
             int top = 0;
             stack[top++] = static_cast<int16_t>(t);
             while (top > 0) {
                 const int u = stack[--top];
                 const int level = levelOf[u];
                 if (level == d - 1) return {t, levelOf[t]};
-                const Word* next = players + level * words;
+                const Word* next = behindTo + static_cast<size_t>(d - 2 - level) * setWords;
                 const auto reach = [&](int v) {
                     levelOf[v] = static_cast<int16_t>(level + 1);
                     if (v < t) {
@@ -437,9 +462,10 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
                     }
                 };
                 if constexpr (words <= 4) {
-                    const Word* games = firstLevel + static_cast<size_t>(u) * static_cast<size_t>(words);
+                    const size_t row = PlayerRow(u, words);
                     for (int c = 0; c < words; ++c) {
-                        const Word fresh = games[c] & next[c] & ~seen[c];
+                        const auto e = row + static_cast<size_t>(c);
+                        const Word fresh = (firstWins[e] | firstDraws[e]) & next[c] & ~seen[c];
                         seen[c] |= fresh;
                         for (Word bits = fresh; bits != 0; bits &= bits - 1)
                             reach(c * 64 + std::countr_zero(bits));
@@ -529,8 +555,8 @@ bool PairsLeftOpen(MissingPointsWorkspace& w, int d) {
     return anyLonger || open != 0;
 }
 
-// Level 0: each player alone, by a chain of no games, so of draws only; and every per-player set
-// empty but for the player himself, all written in one pass.
+// Every per-player set empty but for the player himself (at length 0 from himself), all written in
+// one pass.
 template <int words>
 void StartLevels(MissingPointsWorkspace& w) {
     for (int p = 0; p <= w.count; ++p) {
@@ -538,9 +564,7 @@ void StartLevels(MissingPointsWorkspace& w) {
         for (int k = 0; k < words; ++k) {
             const Word self = p > 0 && p / 64 == k ? Word{1} << (p % 64) : Word{0};
             const size_t e = at + static_cast<size_t>(k);
-            w.ahead[e] = w.drawing[e] = w.behind[e] = self;
             w.reachAhead[e] = w.reachBehind[e] = w.behindBefore[e] = self;
-            w.winning[e] = 0;
             w.scoringChains[e] = w.pendingChains[e] = w.decidedChain[e] = w.winningChain[e] = 0;
         }
     }
@@ -603,20 +627,27 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     int end = 1;  // the first empty level
     for (;; ++end) {
         if (static_cast<size_t>(end) >= maxLevels) return false;
-        if (static_cast<size_t>(end + 1) * setWords > w.levelCapacity)
-            GrowLevelSets(w, static_cast<size_t>(end + 1) * setWords);
-        const size_t previous = static_cast<size_t>(end - 1) * setWords;
-        const bool more = NextLevel<words, false>(behindSide, n, end, &w.behind[previous], nullptr, nullptr,
-                                                  &w.behind[previous + setWords], nullptr, nullptr);
+        if (static_cast<size_t>(end) * setWords > w.levelCapacity)
+            GrowLevelSets(w, static_cast<size_t>(end) * setWords);
+        const size_t current = static_cast<size_t>(end - 1) * setWords;
+        const bool more =
+            end == 1 ? NextLevel<words, false, true>(behindSide, n, 1, nullptr, nullptr, nullptr,
+                                                     &w.behind[current], nullptr, nullptr)
+                     : NextLevel<words, false>(behindSide, n, end, &w.behind[current - setWords], nullptr,
+                                               nullptr, &w.behind[current], nullptr, nullptr);
         w.levels = end + 1;
         if (!more) break;
     }
     for (int d = 1; d < end; ++d) {
-        const size_t previous = static_cast<size_t>(d - 1) * setWords;
-        const size_t current = static_cast<size_t>(d) * setWords;
-        NextLevel<words, true>(aheadSide, n, d, &w.ahead[previous], &w.winning[previous],
-                               &w.drawing[previous], &w.ahead[current], &w.winning[current],
-                               &w.drawing[current]);
+        const size_t current = static_cast<size_t>(d - 1) * setWords;
+        if (d == 1) {
+            NextLevel<words, true, true>(aheadSide, n, 1, nullptr, nullptr, nullptr, nullptr,
+                                         &w.winning[current], &w.drawing[current]);
+        } else {
+            const size_t previous = current - setWords;
+            NextLevel<words, true>(aheadSide, n, d, nullptr, &w.winning[previous], &w.drawing[previous],
+                                   nullptr, &w.winning[current], &w.drawing[current]);
+        }
         if (d >= 2) {
             for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
         }
@@ -644,8 +675,9 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         }
         Word met[words] = {};
         if (w.lastAhead[static_cast<size_t>(p)] >= 1) {
-            const Word* scored = &w.ahead[SetAt(w, 1, p)];
-            for (int k = 0; k < words; ++k) met[k] |= scored[k];
+            const Word* won = &w.winning[SetAt(w, 1, p)];
+            const Word* drawn = &w.drawing[SetAt(w, 1, p)];
+            for (int k = 0; k < words; ++k) met[k] |= won[k] | drawn[k];
         }
         if (w.lastBehind[static_cast<size_t>(p)] >= 1) {
             const Word* conceded = &w.behind[SetAt(w, 1, p)];
@@ -775,8 +807,9 @@ int ChainViaAt(const MissingPointsWorkspace& w, int x, int y) {
 int PairPointsAt(const MissingPointsWorkspace& w, int x, int y) {
     if (!w.levelForm) return w.pairPoints[At(w, x, y)];
     if (x == y) return 0;
-    if (w.lastAhead[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.ahead[SetAt(w, 1, y)], x)) {
-        return HasPlayer(&w.winning[SetAt(w, 1, y)], x) ? 2 : 1;
+    if (w.lastAhead[static_cast<size_t>(y)] >= 1) {
+        if (HasPlayer(&w.winning[SetAt(w, 1, y)], x)) return 2;
+        if (HasPlayer(&w.drawing[SetAt(w, 1, y)], x)) return 1;
     }
     if (w.lastBehind[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.behind[SetAt(w, 1, y)], x)) return 0;
     const auto row = [&w](int p) { return static_cast<size_t>(p) * static_cast<size_t>(w.words); };
