@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "methods/stage_rounds.h"
@@ -339,58 +341,109 @@ struct LevelSide {
     Word* reach;
 };
 
-// Level d of every player whose level d - 1 was not empty, from level d - 1 of his neighbours (at
-// level 1 each player alone, so a game's chains hold a win exactly when it was won); with
-// `chainKinds`, as the players that a shortest chain with a win and one of draws only reach (the
-// players of a level are those of the two), else as the players alone. Returns whether any player
-// has a non-empty level d.
-template <int words, bool chainKinds, bool first = false>
+// Sets of an even number of words are taken two words at a time: the compiler keeps such a pair
+// in one vector register, so that a set of four words takes two operations, not four.
+typedef Word WordPair __attribute__((vector_size(16)));
+template <int words>
+using Lane = std::conditional_t<words % 2 == 0, WordPair, Word>;
+
+template <class L>
+L LoadLane(const Word* at) {
+    L lane;
+    std::memcpy(&lane, at, sizeof lane);
+    return lane;
+}
+template <class L>
+void StoreLane(Word* at, L lane) {
+    std::memcpy(at, &lane, sizeof lane);
+}
+bool AnyPlayer(Word lane) {
+    return lane != 0;
+}
+bool AnyPlayer(WordPair lane) {
+    return (lane[0] | lane[1]) != 0;
+}
+
+// Takes the players of won and drawn (as one set without `chainKinds`) that y had not reached yet
+// as his level d; false (nothing written) when there are none.
+template <int words, bool chainKinds, class L>
+bool KeepLevel(const LevelSide& side, int y, int d, L* won, L* drawn, Word* nextPlayers, Word* nextWins,
+               Word* nextDraws) {
+    constexpr int lanes = static_cast<int>(words * sizeof(Word) / sizeof(L));
+    constexpr size_t step = sizeof(L) / sizeof(Word);
+    const size_t at = PlayerRow(y, words);
+    Word* reach = side.reach + at;
+    L fresh{};
+    for (int l = 0; l < lanes; ++l) {
+        const L reached = LoadLane<L>(reach + static_cast<size_t>(l) * step);
+        won[l] &= ~reached;
+        drawn[l] &= ~reached;
+        fresh |= won[l] | drawn[l];
+    }
+    if (!AnyPlayer(fresh)) return false;
+    for (int l = 0; l < lanes; ++l) {
+        const size_t e = static_cast<size_t>(l) * step;
+        StoreLane(reach + e, LoadLane<L>(reach + e) | won[l] | drawn[l]);
+        if constexpr (chainKinds) {
+            StoreLane(nextWins + at + e, won[l]);
+            StoreLane(nextDraws + at + e, drawn[l]);
+        } else {
+            StoreLane(nextPlayers + at + e, won[l]);
+        }
+    }
+    side.last[y] = d;
+    return true;
+}
+
+// Level 1, the games: each player alone at level 0, so a game's chains hold a win exactly when it
+// was won. Returns whether any player has a game.
+template <int words, bool chainKinds>
+bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+    bool any = false;
+    for (int y = 1; y <= n; ++y) {
+        Word won[words] = {};  // all players, without the chain kinds
+        Word drawn[words] = {};
+        for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e)
+            AddPlayer(!chainKinds || side.won[e] != 0 ? won : drawn, side.next[e]);
+        if (KeepLevel<words, chainKinds>(side, y, 1, won, drawn, nextPlayers, nextWins, nextDraws))
+            any = true;
+    }
+    return any;
+}
+
+// Level d >= 2 of every player whose level d - 1 was not empty, from level d - 1 of his
+// neighbours; with `chainKinds`, as the players that a shortest chain with a win and one of draws
+// only reach (the players of a level are those of the two), else as the players alone. Returns
+// whether any player has a non-empty level d.
+template <int words, bool chainKinds>
 bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
                Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+    using L = Lane<words>;
+    constexpr int lanes = static_cast<int>(words * sizeof(Word) / sizeof(L));
+    constexpr size_t step = sizeof(L) / sizeof(Word);
     bool any = false;
     for (int y = 1; y <= n; ++y) {
         if (side.last[y] != d - 1) continue;
-        Word won[words] = {};  // all players, without the chain kinds
-        Word drawn[words] = {};
+        L won[lanes] = {};  // all players, without the chain kinds
+        L drawn[lanes] = {};
         for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e) {
             const int u = side.next[e];
-            if constexpr (first) {
-                AddPlayer(!chainKinds || side.won[e] != 0 ? won : drawn, u);
-                continue;
-            }
             if (side.last[u] < d - 1) continue;
             const size_t at = PlayerRow(u, words);
-            if constexpr (!chainKinds) {
-                for (int k = 0; k < words; ++k) won[k] |= players[at + static_cast<size_t>(k)];
-            } else if (side.won[e] != 0) {
-                for (int k = 0; k < words; ++k)
-                    won[k] |= wins[at + static_cast<size_t>(k)] | draws[at + static_cast<size_t>(k)];
-            } else {
-                for (int k = 0; k < words; ++k)
-                    won[k] |= wins[at + static_cast<size_t>(k)],
-                        drawn[k] |= draws[at + static_cast<size_t>(k)];
+            for (int l = 0; l < lanes; ++l) {
+                const size_t k = at + static_cast<size_t>(l) * step;
+                if constexpr (!chainKinds) {
+                    won[l] |= LoadLane<L>(players + k);
+                } else if (side.won[e] != 0) {
+                    won[l] |= LoadLane<L>(wins + k) | LoadLane<L>(draws + k);
+                } else {
+                    won[l] |= LoadLane<L>(wins + k);
+                    drawn[l] |= LoadLane<L>(draws + k);
+                }
             }
         }
-        const size_t at = PlayerRow(y, words);
-        Word* reach = side.reach + at;
-        Word fresh = 0;
-        for (int k = 0; k < words; ++k) {
-            won[k] &= ~reach[k];
-            drawn[k] &= ~reach[k];
-            fresh |= won[k] | drawn[k];
-        }
-        if (fresh == 0) continue;
-        for (int k = 0; k < words; ++k) {
-            reach[k] |= won[k] | drawn[k];
-            if constexpr (chainKinds) {
-                nextWins[at + static_cast<size_t>(k)] = won[k];
-                nextDraws[at + static_cast<size_t>(k)] = drawn[k];
-            } else {
-                nextPlayers[at + static_cast<size_t>(k)] = won[k];
-            }
-        }
-        side.last[y] = d;
-        any = true;
+        if (KeepLevel<words, chainKinds>(side, y, d, won, drawn, nextPlayers, nextWins, nextDraws))
+            any = true;
     }
     return any;
 }
@@ -609,7 +662,6 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
                                     &w.pendingChains, &w.decidedChain, &w.winningChain}) {
         if (sets->size() < setWords) sets->resize(setWords);
     }
-    w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
     w.chainStack.resize(static_cast<size_t>(n) + 1);
     w.chainLevel.resize(static_cast<size_t>(n) + 1);
     // Room for the levels of a usual event at once, so that the sets are seldom copied.
@@ -631,8 +683,7 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
             GrowLevelSets(w, static_cast<size_t>(end) * setWords);
         const size_t current = static_cast<size_t>(end - 1) * setWords;
         const bool more =
-            end == 1 ? NextLevel<words, false, true>(behindSide, n, 1, nullptr, nullptr, nullptr,
-                                                     &w.behind[current], nullptr, nullptr)
+            end == 1 ? FirstLevel<words, false>(behindSide, n, &w.behind[current], nullptr, nullptr)
                      : NextLevel<words, false>(behindSide, n, end, &w.behind[current - setWords], nullptr,
                                                nullptr, &w.behind[current], nullptr, nullptr);
         w.levels = end + 1;
@@ -641,8 +692,7 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     for (int d = 1; d < end; ++d) {
         const size_t current = static_cast<size_t>(d - 1) * setWords;
         if (d == 1) {
-            NextLevel<words, true, true>(aheadSide, n, 1, nullptr, nullptr, nullptr, nullptr,
-                                         &w.winning[current], &w.drawing[current]);
+            FirstLevel<words, true>(aheadSide, n, nullptr, &w.winning[current], &w.drawing[current]);
         } else {
             const size_t previous = current - setWords;
             NextLevel<words, true>(aheadSide, n, d, nullptr, &w.winning[previous], &w.drawing[previous],
