@@ -568,21 +568,40 @@ bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length) {
 // each moves one, and the pair stays drawn). Those of more than five games count only if a chain
 // back turns up at any level.
 template <int words>
-void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
-    if (w.lastAhead[static_cast<size_t>(i)] < d) return;
-    const size_t at = SetAt(w, d, i);
-    const size_t row = static_cast<size_t>(i) * static_cast<size_t>(words);
-    const Word* winning = &w.winning[at];
-    const Word* drawing = &w.drawing[at];
-    Word* scoring = &(d <= LongestWinningChainAlone + 1 ? w.scoringChains : w.pendingChains)[row];
-    for (int k = 0; k < words; ++k) {
-        // A chain back shorter than d: the pair met, or it was decided at a lower level.
-        const Word nearBehind = w.behindBefore[row + static_cast<size_t>(k)];
-        Word wins = winning[k] & ~drawing[k] & ~nearBehind;
-        for (Word open = winning[k] & drawing[k] & ~nearBehind; open != 0; open &= open - 1) {
-            if (DecideChain<words>(w, i, k * 64 + std::countr_zero(open), d)) wins |= open & -open;
+void MarkScoringChains(MissingPointsWorkspace& w, int d) {
+    using L = Lane<words>;
+    constexpr int lanes = static_cast<int>(words * sizeof(Word) / sizeof(L));
+    constexpr size_t step = sizeof(L) / sizeof(Word);
+    const Word* winning = &w.winning[SetAt(w, d, 0)];
+    const Word* drawing = &w.drawing[SetAt(w, d, 0)];
+    // A chain back shorter than d: the pair met, or it was decided at a lower level.
+    const Word* nearBehind = w.behindBefore.data();
+    Word* scoring = (d <= LongestWinningChainAlone + 1 ? w.scoringChains : w.pendingChains).data();
+    const int32_t* lastAhead = w.lastAhead.data();
+    for (int i = 1; i <= w.count; ++i) {
+        if (lastAhead[i] < d) continue;
+        const size_t row = PlayerRow(i, words);
+        // The chains whose win the sets leave open are decided after the others.
+        L open[lanes];
+        L anyOpen{};
+        for (int l = 0; l < lanes; ++l) {
+            const size_t e = row + static_cast<size_t>(l) * step;
+            const L won = LoadLane<L>(winning + e);
+            const L drawn = LoadLane<L>(drawing + e);
+            const L near = LoadLane<L>(nearBehind + e);
+            StoreLane(scoring + e, LoadLane<L>(scoring + e) | (won & ~drawn & ~near));
+            open[l] = won & drawn & ~near;
+            anyOpen |= open[l];
         }
-        scoring[k] |= wins;
+        if (!AnyPlayer(anyOpen)) continue;
+        Word openWords[words];
+        std::memcpy(openWords, open, sizeof open);
+        for (int k = 0; k < words; ++k) {
+            for (Word bits = openWords[k]; bits != 0; bits &= bits - 1) {
+                if (DecideChain<words>(w, i, k * 64 + std::countr_zero(bits), d))
+                    scoring[row + static_cast<size_t>(k)] |= bits & -bits;
+            }
+        }
     }
 }
 
@@ -593,17 +612,17 @@ template <int words>
 bool PairsLeftOpen(MissingPointsWorkspace& w, int d) {
     const bool anyLonger = d <= LongestWinningChainAlone;
     Word open = 0;
+    Word* before = w.behindBefore.data();
+    const Word* reachAhead = w.reachAhead.data();
+    const Word* reachBehind = w.reachBehind.data();
+    const Word* behind = &w.behind[SetAt(w, d, 0)];
     for (int p = 1; p <= w.count; ++p) {
-        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
-        Word* before = &w.behindBefore[row];
+        const size_t row = PlayerRow(p, words);
         if (w.lastBehind[static_cast<size_t>(p)] >= d) {
-            const Word* behind = &w.behind[SetAt(w, d, p)];
-            for (int k = 0; k < words; ++k) before[k] |= behind[k];
+            for (size_t k = row; k < row + words; ++k) before[k] |= behind[k];
         }
         if (anyLonger) continue;
-        const Word* reachAhead = &w.reachAhead[row];
-        const Word* reachBehind = &w.reachBehind[row];
-        for (int k = 0; k < words; ++k) open |= reachBehind[k] & ~before[k] & ~reachAhead[k];
+        for (size_t k = row; k < row + words; ++k) open |= reachBehind[k] & ~before[k] & ~reachAhead[k];
     }
     return anyLonger || open != 0;
 }
@@ -699,7 +718,7 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
                                    nullptr, &w.winning[current], &w.drawing[current]);
         }
         if (d >= 2) {
-            for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
+            MarkScoringChains<words>(w, d);
         }
         if (!PairsLeftOpen<words>(w, d)) break;
     }
