@@ -401,12 +401,21 @@ template <int words, bool chainKinds>
 bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins, Word* nextDraws) {
     bool any = false;
     for (int y = 1; y <= n; ++y) {
-        Word won[words] = {};  // all players, without the chain kinds
-        Word drawn[words] = {};
-        for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e)
+        const int32_t first = side.start[y];
+        const int32_t end = side.start[y + 1];
+        if (first == end) continue;
+        const size_t at = PlayerRow(y, words);
+        Word* won = (chainKinds ? nextWins : nextPlayers) + at;
+        Word* drawn = chainKinds ? nextDraws + at : won;
+        std::fill_n(won, words, Word{0});
+        std::fill_n(drawn, words, Word{0});
+        for (int32_t e = first; e < end; ++e)
             AddPlayer(!chainKinds || side.won[e] != 0 ? won : drawn, side.next[e]);
-        if (KeepLevel<words, chainKinds>(side, y, 1, won, drawn, nextPlayers, nextWins, nextDraws))
-            any = true;
+        // A player has no game against himself, so all of them are new.
+        Word* reach = side.reach + at;
+        for (int k = 0; k < words; ++k) reach[k] |= won[k] | drawn[k];
+        side.last[y] = 1;
+        any = true;
     }
     return any;
 }
