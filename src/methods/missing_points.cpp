@@ -80,10 +80,18 @@ void SizeMatricesFor(MissingPointsWorkspace& w) {
 void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rounds) {
     const int n = w.count;
     std::fill_n(w.decidedBy.begin(), n + 1, 0);
-    w.gameTo.clear();
-    w.gameWon.clear();
+    // Room for an entry of every round at once; the lists are cut to the games at the end.
+    const size_t room = static_cast<size_t>(n) * static_cast<size_t>(std::max(rounds, 0));
+    if (w.gameTo.size() < room) {
+        w.gameTo.resize(room);
+        w.gameWon.resize(room);
+    }
+    int16_t* to = w.gameTo.data();
+    uint8_t* won = w.gameWon.data();
+    int32_t* decidedBy = w.decidedBy.data();
+    int32_t games = 0;
     for (int p = 1; p <= n; ++p) {
-        w.gameStart[static_cast<size_t>(p)] = static_cast<int32_t>(w.gameTo.size());
+        w.gameStart[static_cast<size_t>(p)] = games;
         const int16_t* opponents = m.OpponentsOf(p);
         const int16_t* results = m.ResultsOf(p);
         for (int r = rounds; r >= 1; --r) {
@@ -93,15 +101,17 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
             if (a <= 0 || a == p || a > n) continue;
             const int16_t result = results[r];
             if (result != ResultWin && result != ResultLoss && result != ResultDraw) continue;
-            int32_t& decided = w.decidedBy[static_cast<size_t>(a)];
-            if (decided == p) continue;
-            decided = p;
+            if (decidedBy[a] == p) continue;
+            decidedBy[a] = p;
             if (result == ResultLoss) continue;
-            w.gameTo.push_back(static_cast<int16_t>(a));
-            w.gameWon.push_back(result == ResultWin ? 1 : 0);
+            to[games] = static_cast<int16_t>(a);
+            won[games] = result == ResultWin ? 1 : 0;
+            ++games;
         }
     }
-    w.gameStart[static_cast<size_t>(n + 1)] = static_cast<int32_t>(w.gameTo.size());
+    w.gameStart[static_cast<size_t>(n + 1)] = games;
+    w.gameTo.resize(static_cast<size_t>(games));
+    w.gameWon.resize(static_cast<size_t>(games));
 }
 
 // PairPoints of the real games; every other entry 0.
