@@ -483,9 +483,23 @@ struct RingCase {
 };
 
 TEST(MissingPointsFast, LongChainsBothWaysRoundARingGiveTheLiteralResults) {
-    const std::vector<RingCase> cases = {{7, 0, 0, 0},  {12, 0, 0, 0}, {13, 0, 8, 0},   {16, 3, 0, 0},
-                                         {20, 0, 0, 0}, {20, 4, 9, 0}, {17, 0, 10, 9},  {24, 5, 6, 13},
-                                         {30, 0, 3, 0}, {9, 0, 14, 5}, {40, 7, 12, 21}, {11, 2, 6, 0}};
+    const std::vector<RingCase> cases = {{7, 0, 0, 0},
+                                         {12, 0, 0, 0},
+                                         {13, 0, 8, 0},
+                                         {16, 3, 0, 0},
+                                         {20, 0, 0, 0},
+                                         {20, 4, 9, 0},
+                                         {17, 0, 10, 9},
+                                         {24, 5, 6, 13},
+                                         {30, 0, 3, 0},
+                                         {9, 0, 14, 5},
+                                         {40, 7, 12, 21},
+                                         {11, 2, 6, 0},
+                                         // More than 32 levels, and sets of two words.
+                                         {36, 0, 0, 0},
+                                         {33, 5, 9, 17},
+                                         {70, 0, 9, 35},
+                                         {64, 8, 20, 1}};
     MethodWorkspace workspace;
     for (const RingCase& c : cases) {
         const int rounds = c.ring + c.tail + (c.back > 0 ? 1 : 0);
@@ -507,6 +521,12 @@ TEST(MissingPointsFast, LongChainsBothWaysRoundARingGiveTheLiteralResults) {
                 << "ring " << c.ring << ", tail " << c.tail << ", back " << c.back << ", limit " << limit;
             CalcMissingPoints(*m, workspace, limit, StageAfter);
             EXPECT_TRUE(workspace.missingPoints.levelForm) << "ring " << c.ring;
+            // A workspace's first call makes room for 32 levels; longer chains grow it with the
+            // levels made so far kept.
+            MethodWorkspace fresh;
+            EXPECT_EQ(CompareWithLiteral(*m, fresh, limit), 0)
+                << "fresh, ring " << c.ring << ", tail " << c.tail << ", back " << c.back << ", limit "
+                << limit;
         }
     }
 }

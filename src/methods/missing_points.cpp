@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "methods/stage_rounds.h"
@@ -78,10 +80,18 @@ void SizeMatricesFor(MissingPointsWorkspace& w) {
 void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rounds) {
     const int n = w.count;
     std::fill_n(w.decidedBy.begin(), n + 1, 0);
-    w.gameTo.clear();
-    w.gameWon.clear();
+    // Room for an entry of every round at once; the lists are cut to the games at the end.
+    const size_t room = static_cast<size_t>(n) * static_cast<size_t>(std::max(rounds, 0));
+    if (w.gameTo.size() < room) {
+        w.gameTo.resize(room);
+        w.gameWon.resize(room);
+    }
+    int16_t* to = w.gameTo.data();
+    uint8_t* won = w.gameWon.data();
+    int32_t* decidedBy = w.decidedBy.data();
+    int32_t games = 0;
     for (int p = 1; p <= n; ++p) {
-        w.gameStart[static_cast<size_t>(p)] = static_cast<int32_t>(w.gameTo.size());
+        w.gameStart[static_cast<size_t>(p)] = games;
         const int16_t* opponents = m.OpponentsOf(p);
         const int16_t* results = m.ResultsOf(p);
         for (int r = rounds; r >= 1; --r) {
@@ -91,15 +101,17 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
             if (a <= 0 || a == p || a > n) continue;
             const int16_t result = results[r];
             if (result != ResultWin && result != ResultLoss && result != ResultDraw) continue;
-            int32_t& decided = w.decidedBy[static_cast<size_t>(a)];
-            if (decided == p) continue;
-            decided = p;
+            if (decidedBy[a] == p) continue;
+            decidedBy[a] = p;
             if (result == ResultLoss) continue;
-            w.gameTo.push_back(static_cast<int16_t>(a));
-            w.gameWon.push_back(result == ResultWin ? 1 : 0);
+            to[games] = static_cast<int16_t>(a);
+            won[games] = result == ResultWin ? 1 : 0;
+            ++games;
         }
     }
-    w.gameStart[static_cast<size_t>(n + 1)] = static_cast<int32_t>(w.gameTo.size());
+    w.gameStart[static_cast<size_t>(n + 1)] = games;
+    w.gameTo.resize(static_cast<size_t>(games));
+    w.gameWon.resize(static_cast<size_t>(games));
 }
 
 // PairPoints of the real games; every other entry 0.
@@ -290,15 +302,21 @@ int CountPlayers(const Word* set) {
 size_t SetWords(const MissingPointsWorkspace& w) {
     return static_cast<size_t>(w.count + 1) * static_cast<size_t>(w.words);
 }
-// The set of player p at one level (and the per-player sets, at level 0).
+// The set of player p at one level (1 on): level 0, each player alone, is not stored. The players
+// ahead are not stored either: every shortest chain holds a win or draws only, so they are the
+// players of the winning set and of the drawing set.
 size_t SetAt(const MissingPointsWorkspace& w, int level, int p) {
-    return static_cast<size_t>(level) * SetWords(w) + static_cast<size_t>(p) * static_cast<size_t>(w.words);
+    return static_cast<size_t>(level - 1) * SetWords(w) +
+           static_cast<size_t>(p) * static_cast<size_t>(w.words);
+}
+size_t PlayerRow(int p, int words) {
+    return static_cast<size_t>(p) * static_cast<size_t>(words);
 }
 
 void GrowLevelSets(MissingPointsWorkspace& w, size_t needed) {
-    const size_t kept = static_cast<size_t>(w.levels) * SetWords(w);
+    const size_t kept = static_cast<size_t>(std::max(w.levels - 1, 0)) * SetWords(w);
     const size_t capacity = std::max(needed, w.levelCapacity * 2);
-    for (std::unique_ptr<Word[]>* sets : {&w.ahead, &w.winning, &w.drawing, &w.behind}) {
+    for (std::unique_ptr<Word[]>* sets : {&w.winning, &w.drawing, &w.behind}) {
         auto grown = std::make_unique_for_overwrite<Word[]>(capacity);
         if (kept > 0) std::copy_n(sets->get(), kept, grown.get());
         *sets = std::move(grown);
@@ -333,52 +351,118 @@ struct LevelSide {
     Word* reach;
 };
 
-// Level d of every player whose level d - 1 was not empty, from level d - 1 of his neighbours;
-// with `chainKinds`, also which players of it a shortest chain with a win and one of draws only
-// reach. Returns whether any player has a non-empty level d.
+// Sets of an even number of words are taken two words at a time: the compiler keeps such a pair
+// in one vector register, so that a set of four words takes two operations, not four.
+typedef Word WordPair __attribute__((vector_size(16)));
+template <int words>
+using Lane = std::conditional_t<words % 2 == 0, WordPair, Word>;
+
+template <class L>
+L LoadLane(const Word* at) {
+    L lane;
+    std::memcpy(&lane, at, sizeof lane);
+    return lane;
+}
+template <class L>
+void StoreLane(Word* at, L lane) {
+    std::memcpy(at, &lane, sizeof lane);
+}
+bool AnyPlayer(Word lane) {
+    return lane != 0;
+}
+bool AnyPlayer(WordPair lane) {
+    return (lane[0] | lane[1]) != 0;
+}
+
+// Takes the players of won and drawn (as one set without `chainKinds`) that y had not reached yet
+// as his level d; false (nothing written) when there are none.
+template <int words, bool chainKinds, class L>
+bool KeepLevel(const LevelSide& side, int y, int d, L* won, L* drawn, Word* nextPlayers, Word* nextWins,
+               Word* nextDraws) {
+    constexpr int lanes = static_cast<int>(words * sizeof(Word) / sizeof(L));
+    constexpr size_t step = sizeof(L) / sizeof(Word);
+    const size_t at = PlayerRow(y, words);
+    Word* reach = side.reach + at;
+    L fresh{};
+    for (int l = 0; l < lanes; ++l) {
+        const L reached = LoadLane<L>(reach + static_cast<size_t>(l) * step);
+        won[l] &= ~reached;
+        drawn[l] &= ~reached;
+        fresh |= won[l] | drawn[l];
+    }
+    if (!AnyPlayer(fresh)) return false;
+    for (int l = 0; l < lanes; ++l) {
+        const size_t e = static_cast<size_t>(l) * step;
+        StoreLane(reach + e, LoadLane<L>(reach + e) | won[l] | drawn[l]);
+        if constexpr (chainKinds) {
+            StoreLane(nextWins + at + e, won[l]);
+            StoreLane(nextDraws + at + e, drawn[l]);
+        } else {
+            StoreLane(nextPlayers + at + e, won[l]);
+        }
+    }
+    side.last[y] = d;
+    return true;
+}
+
+// Level 1, the games: each player alone at level 0, so a game's chains hold a win exactly when it
+// was won. Returns whether any player has a game.
+template <int words, bool chainKinds>
+bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+    bool any = false;
+    for (int y = 1; y <= n; ++y) {
+        const int32_t first = side.start[y];
+        const int32_t end = side.start[y + 1];
+        if (first == end) continue;
+        const size_t at = PlayerRow(y, words);
+        Word* won = (chainKinds ? nextWins : nextPlayers) + at;
+        Word* drawn = chainKinds ? nextDraws + at : won;
+        std::fill_n(won, words, Word{0});
+        std::fill_n(drawn, words, Word{0});
+        for (int32_t e = first; e < end; ++e)
+            AddPlayer(!chainKinds || side.won[e] != 0 ? won : drawn, side.next[e]);
+        // A player has no game against himself, so all of them are new.
+        Word* reach = side.reach + at;
+        for (int k = 0; k < words; ++k) reach[k] |= won[k] | drawn[k];
+        side.last[y] = 1;
+        any = true;
+    }
+    return any;
+}
+
+// Level d >= 2 of every player whose level d - 1 was not empty, from level d - 1 of his
+// neighbours; with `chainKinds`, as the players that a shortest chain with a win and one of draws
+// only reach (the players of a level are those of the two), else as the players alone. Returns
+// whether any player has a non-empty level d.
 template <int words, bool chainKinds>
 bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
                Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+    using L = Lane<words>;
+    constexpr int lanes = static_cast<int>(words * sizeof(Word) / sizeof(L));
+    constexpr size_t step = sizeof(L) / sizeof(Word);
     bool any = false;
     for (int y = 1; y <= n; ++y) {
         if (side.last[y] != d - 1) continue;
-        Word all[words] = {};
-        Word won[words] = {};
-        Word drawn[words] = {};
+        L won[lanes] = {};  // all players, without the chain kinds
+        L drawn[lanes] = {};
         for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e) {
             const int u = side.next[e];
             if (side.last[u] < d - 1) continue;
-            const size_t at = static_cast<size_t>(u) * static_cast<size_t>(words);
-            const Word* uPlayers = players + at;
-            if constexpr (!chainKinds) {
-                for (int k = 0; k < words; ++k) all[k] |= uPlayers[k];
-            } else if (side.won[e] != 0) {
-                for (int k = 0; k < words; ++k) all[k] |= uPlayers[k], won[k] |= uPlayers[k];
-            } else {
-                const Word* uWins = wins + at;
-                const Word* uDraws = draws + at;
-                for (int k = 0; k < words; ++k)
-                    all[k] |= uPlayers[k], won[k] |= uWins[k], drawn[k] |= uDraws[k];
+            const size_t at = PlayerRow(u, words);
+            for (int l = 0; l < lanes; ++l) {
+                const size_t k = at + static_cast<size_t>(l) * step;
+                if constexpr (!chainKinds) {
+                    won[l] |= LoadLane<L>(players + k);
+                } else if (side.won[e] != 0) {
+                    won[l] |= LoadLane<L>(wins + k) | LoadLane<L>(draws + k);
+                } else {
+                    won[l] |= LoadLane<L>(wins + k);
+                    drawn[l] |= LoadLane<L>(draws + k);
+                }
             }
         }
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(words);
-        Word* reach = side.reach + at;
-        Word fresh = 0;
-        for (int k = 0; k < words; ++k) {
-            all[k] &= ~reach[k];
-            fresh |= all[k];
-        }
-        if (fresh == 0) continue;
-        for (int k = 0; k < words; ++k) {
-            reach[k] |= all[k];
-            nextPlayers[at + static_cast<size_t>(k)] = all[k];
-            if constexpr (chainKinds) {
-                nextWins[at + static_cast<size_t>(k)] = won[k] & all[k];
-                nextDraws[at + static_cast<size_t>(k)] = drawn[k] & all[k];
-            }
-        }
-        side.last[y] = d;
-        any = true;
+        if (KeepLevel<words, chainKinds>(side, y, d, won, drawn, nextPlayers, nextWins, nextDraws))
+            any = true;
     }
     return any;
 }
@@ -394,40 +478,53 @@ struct Via {
 // The smallest largest intermediate player over the shortest chains from `from` to `to` (length
 // d). The players of those chains are reached in the order of the largest player on the way: the
 // next one taken is the smallest not yet reached whom a reached player scored against, and with
-// him every smaller player he leads to; the first that completes a chain is the one.
+// him every smaller player he leads to; the first that completes a chain is the one. A player
+// reached through a game from level l is on a shortest chain exactly when his chain to `to` has
+// d - l - 1 games: a shorter one from `from` would make the whole chain shorter than d.
 template <int words>
 Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
-    // Per level l of the chains: length l from `from`, d - l to `to`.
-    Word* players = w.chainLayers.data();
     const size_t setWords = SetWords(w);
-    const Word* ahead = &w.ahead[SetAt(w, 1, from)];
-    const Word* behind = &w.behind[SetAt(w, d - 1, to)];
-    for (int l = 1; l < d; ++l, ahead += setWords, behind -= setWords) {
-        Word* level = players + (l - 1) * words;
-        for (int k = 0; k < words; ++k) level[k] = ahead[k] & behind[k];
-    }
-    const Word* firstLevel = &w.ahead[setWords];
+    const Word* firstWins = w.winning.get();
+    const Word* firstDraws = w.drawing.get();
+    // Level j behind `to` at behindTo + (j - 1) * setWords.
+    const Word* behindTo = &w.behind[SetAt(w, 1, to)];
     int16_t* levelOf = w.chainLevel.data();
     int16_t* stack = w.chainStack.data();
     const int32_t* gameStart = w.gameStart.data();
     const int16_t* gameTo = w.gameTo.data();
     Word seen[words];
     Word waiting[words];  // reached through a smaller player, to be taken in ascending order
-    for (int k = 0; k < words; ++k) seen[k] = waiting[k] = players[k];
+    const size_t fromRow = PlayerRow(from, words);
+    const Word* lastBehind = behindTo + static_cast<size_t>(d - 2) * setWords;
+    // The first level: the players `from` scored against who are d - 1 games from `to`.
+    if constexpr (words <= 4) {
+        for (int k = 0; k < words; ++k) {
+            const auto e = fromRow + static_cast<size_t>(k);
+            seen[k] = waiting[k] = (firstWins[e] | firstDraws[e]) & lastBehind[k];
+            for (Word bits = waiting[k]; bits != 0; bits &= bits - 1)
+                levelOf[k * 64 + std::countr_zero(bits)] = 1;
+        }
+    } else {
+        for (int k = 0; k < words; ++k) seen[k] = waiting[k] = 0;
+        for (int32_t e = gameStart[from]; e < gameStart[from + 1]; ++e) {
+            const int v = gameTo[e];
+            if (!HasPlayer(lastBehind, v)) continue;
+            AddPlayer(seen, v);
+            AddPlayer(waiting, v);
+            levelOf[v] = 1;
+        }
+    }
     for (int k = 0; k < words; ++k) {
         while (waiting[k] != 0) {
             const int t = k * 64 + std::countr_zero(waiting[k]);
             waiting[k] &= waiting[k] - 1;
-            // The first level is only ever taken from here; every later player got his level
-            // when he was reached.
-            if (HasPlayer(players, t)) levelOf[t] = 1;
             int top = 0;
             stack[top++] = static_cast<int16_t>(t);
             while (top > 0) {
                 const int u = stack[--top];
                 const int level = levelOf[u];
                 if (level == d - 1) return {t, levelOf[t]};
-                const Word* next = players + level * words;
+                const Word* next = behindTo + static_cast<size_t>(d - 2 - level) * setWords;
                 const auto reach = [&](int v) {
                     levelOf[v] = static_cast<int16_t>(level + 1);
                     if (v < t) {
@@ -437,9 +534,10 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
                     }
                 };
                 if constexpr (words <= 4) {
-                    const Word* games = firstLevel + static_cast<size_t>(u) * static_cast<size_t>(words);
+                    const size_t row = PlayerRow(u, words);
                     for (int c = 0; c < words; ++c) {
-                        const Word fresh = games[c] & next[c] & ~seen[c];
+                        const auto e = row + static_cast<size_t>(c);
+                        const Word fresh = (firstWins[e] | firstDraws[e]) & next[c] & ~seen[c];
                         seen[c] |= fresh;
                         for (Word bits = fresh; bits != 0; bits &= bits - 1)
                             reach(c * 64 + std::countr_zero(bits));
@@ -489,21 +587,40 @@ bool ChainWins(MissingPointsWorkspace& w, int from, int to, int length) {
 // each moves one, and the pair stays drawn). Those of more than five games count only if a chain
 // back turns up at any level.
 template <int words>
-void MarkScoringChains(MissingPointsWorkspace& w, int i, int d) {
-    if (w.lastAhead[static_cast<size_t>(i)] < d) return;
-    const size_t at = SetAt(w, d, i);
-    const size_t row = static_cast<size_t>(i) * static_cast<size_t>(words);
-    const Word* winning = &w.winning[at];
-    const Word* drawing = &w.drawing[at];
-    Word* scoring = &(d <= LongestWinningChainAlone + 1 ? w.scoringChains : w.pendingChains)[row];
-    for (int k = 0; k < words; ++k) {
-        // A chain back shorter than d: the pair met, or it was decided at a lower level.
-        const Word nearBehind = w.behindBefore[row + static_cast<size_t>(k)];
-        Word wins = winning[k] & ~drawing[k] & ~nearBehind;
-        for (Word open = winning[k] & drawing[k] & ~nearBehind; open != 0; open &= open - 1) {
-            if (DecideChain<words>(w, i, k * 64 + std::countr_zero(open), d)) wins |= open & -open;
+void MarkScoringChains(MissingPointsWorkspace& w, int d) {
+    using L = Lane<words>;
+    constexpr int lanes = static_cast<int>(words * sizeof(Word) / sizeof(L));
+    constexpr size_t step = sizeof(L) / sizeof(Word);
+    const Word* winning = &w.winning[SetAt(w, d, 0)];
+    const Word* drawing = &w.drawing[SetAt(w, d, 0)];
+    // A chain back shorter than d: the pair met, or it was decided at a lower level.
+    const Word* nearBehind = w.behindBefore.data();
+    Word* scoring = (d <= LongestWinningChainAlone + 1 ? w.scoringChains : w.pendingChains).data();
+    const int32_t* lastAhead = w.lastAhead.data();
+    for (int i = 1; i <= w.count; ++i) {
+        if (lastAhead[i] < d) continue;
+        const size_t row = PlayerRow(i, words);
+        // The chains whose win the sets leave open are decided after the others.
+        L open[lanes];
+        L anyOpen{};
+        for (int l = 0; l < lanes; ++l) {
+            const size_t e = row + static_cast<size_t>(l) * step;
+            const L won = LoadLane<L>(winning + e);
+            const L drawn = LoadLane<L>(drawing + e);
+            const L near = LoadLane<L>(nearBehind + e);
+            StoreLane(scoring + e, LoadLane<L>(scoring + e) | (won & ~drawn & ~near));
+            open[l] = won & drawn & ~near;
+            anyOpen |= open[l];
         }
-        scoring[k] |= wins;
+        if (!AnyPlayer(anyOpen)) continue;
+        Word openWords[words];
+        std::memcpy(openWords, open, sizeof open);
+        for (int k = 0; k < words; ++k) {
+            for (Word bits = openWords[k]; bits != 0; bits &= bits - 1) {
+                if (DecideChain<words>(w, i, k * 64 + std::countr_zero(bits), d))
+                    scoring[row + static_cast<size_t>(k)] |= bits & -bits;
+            }
+        }
     }
 }
 
@@ -514,23 +631,23 @@ template <int words>
 bool PairsLeftOpen(MissingPointsWorkspace& w, int d) {
     const bool anyLonger = d <= LongestWinningChainAlone;
     Word open = 0;
+    Word* before = w.behindBefore.data();
+    const Word* reachAhead = w.reachAhead.data();
+    const Word* reachBehind = w.reachBehind.data();
+    const Word* behind = &w.behind[SetAt(w, d, 0)];
     for (int p = 1; p <= w.count; ++p) {
-        const size_t row = static_cast<size_t>(p) * static_cast<size_t>(words);
-        Word* before = &w.behindBefore[row];
+        const size_t row = PlayerRow(p, words);
         if (w.lastBehind[static_cast<size_t>(p)] >= d) {
-            const Word* behind = &w.behind[SetAt(w, d, p)];
-            for (int k = 0; k < words; ++k) before[k] |= behind[k];
+            for (size_t k = row; k < row + words; ++k) before[k] |= behind[k];
         }
         if (anyLonger) continue;
-        const Word* reachAhead = &w.reachAhead[row];
-        const Word* reachBehind = &w.reachBehind[row];
-        for (int k = 0; k < words; ++k) open |= reachBehind[k] & ~before[k] & ~reachAhead[k];
+        for (size_t k = row; k < row + words; ++k) open |= reachBehind[k] & ~before[k] & ~reachAhead[k];
     }
     return anyLonger || open != 0;
 }
 
-// Level 0: each player alone, by a chain of no games, so of draws only; and every per-player set
-// empty but for the player himself, all written in one pass.
+// Every per-player set empty but for the player himself (at length 0 from himself), all written in
+// one pass.
 template <int words>
 void StartLevels(MissingPointsWorkspace& w) {
     for (int p = 0; p <= w.count; ++p) {
@@ -538,9 +655,7 @@ void StartLevels(MissingPointsWorkspace& w) {
         for (int k = 0; k < words; ++k) {
             const Word self = p > 0 && p / 64 == k ? Word{1} << (p % 64) : Word{0};
             const size_t e = at + static_cast<size_t>(k);
-            w.ahead[e] = w.drawing[e] = w.behind[e] = self;
             w.reachAhead[e] = w.reachBehind[e] = w.behindBefore[e] = self;
-            w.winning[e] = 0;
             w.scoringChains[e] = w.pendingChains[e] = w.decidedChain[e] = w.winningChain[e] = 0;
         }
     }
@@ -585,7 +700,6 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
                                     &w.pendingChains, &w.decidedChain, &w.winningChain}) {
         if (sets->size() < setWords) sets->resize(setWords);
     }
-    w.chainLayers.resize(maxLevels * static_cast<size_t>(words));
     w.chainStack.resize(static_cast<size_t>(n) + 1);
     w.chainLevel.resize(static_cast<size_t>(n) + 1);
     // Room for the levels of a usual event at once, so that the sets are seldom copied.
@@ -603,22 +717,27 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     int end = 1;  // the first empty level
     for (;; ++end) {
         if (static_cast<size_t>(end) >= maxLevels) return false;
-        if (static_cast<size_t>(end + 1) * setWords > w.levelCapacity)
-            GrowLevelSets(w, static_cast<size_t>(end + 1) * setWords);
-        const size_t previous = static_cast<size_t>(end - 1) * setWords;
-        const bool more = NextLevel<words, false>(behindSide, n, end, &w.behind[previous], nullptr, nullptr,
-                                                  &w.behind[previous + setWords], nullptr, nullptr);
+        if (static_cast<size_t>(end) * setWords > w.levelCapacity)
+            GrowLevelSets(w, static_cast<size_t>(end) * setWords);
+        const size_t current = static_cast<size_t>(end - 1) * setWords;
+        const bool more =
+            end == 1 ? FirstLevel<words, false>(behindSide, n, &w.behind[current], nullptr, nullptr)
+                     : NextLevel<words, false>(behindSide, n, end, &w.behind[current - setWords], nullptr,
+                                               nullptr, &w.behind[current], nullptr, nullptr);
         w.levels = end + 1;
         if (!more) break;
     }
     for (int d = 1; d < end; ++d) {
-        const size_t previous = static_cast<size_t>(d - 1) * setWords;
-        const size_t current = static_cast<size_t>(d) * setWords;
-        NextLevel<words, true>(aheadSide, n, d, &w.ahead[previous], &w.winning[previous],
-                               &w.drawing[previous], &w.ahead[current], &w.winning[current],
-                               &w.drawing[current]);
+        const size_t current = static_cast<size_t>(d - 1) * setWords;
+        if (d == 1) {
+            FirstLevel<words, true>(aheadSide, n, nullptr, &w.winning[current], &w.drawing[current]);
+        } else {
+            const size_t previous = current - setWords;
+            NextLevel<words, true>(aheadSide, n, d, nullptr, &w.winning[previous], &w.drawing[previous],
+                                   nullptr, &w.winning[current], &w.drawing[current]);
+        }
         if (d >= 2) {
-            for (int i = 1; i <= n; ++i) MarkScoringChains<words>(w, i, d);
+            MarkScoringChains<words>(w, d);
         }
         if (!PairsLeftOpen<words>(w, d)) break;
     }
@@ -644,8 +763,9 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         }
         Word met[words] = {};
         if (w.lastAhead[static_cast<size_t>(p)] >= 1) {
-            const Word* scored = &w.ahead[SetAt(w, 1, p)];
-            for (int k = 0; k < words; ++k) met[k] |= scored[k];
+            const Word* won = &w.winning[SetAt(w, 1, p)];
+            const Word* drawn = &w.drawing[SetAt(w, 1, p)];
+            for (int k = 0; k < words; ++k) met[k] |= won[k] | drawn[k];
         }
         if (w.lastBehind[static_cast<size_t>(p)] >= 1) {
             const Word* conceded = &w.behind[SetAt(w, 1, p)];
@@ -775,8 +895,9 @@ int ChainViaAt(const MissingPointsWorkspace& w, int x, int y) {
 int PairPointsAt(const MissingPointsWorkspace& w, int x, int y) {
     if (!w.levelForm) return w.pairPoints[At(w, x, y)];
     if (x == y) return 0;
-    if (w.lastAhead[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.ahead[SetAt(w, 1, y)], x)) {
-        return HasPlayer(&w.winning[SetAt(w, 1, y)], x) ? 2 : 1;
+    if (w.lastAhead[static_cast<size_t>(y)] >= 1) {
+        if (HasPlayer(&w.winning[SetAt(w, 1, y)], x)) return 2;
+        if (HasPlayer(&w.drawing[SetAt(w, 1, y)], x)) return 1;
     }
     if (w.lastBehind[static_cast<size_t>(y)] >= 1 && HasPlayer(&w.behind[SetAt(w, 1, y)], x)) return 0;
     const auto row = [&w](int p) { return static_cast<size_t>(p) * static_cast<size_t>(w.words); };
