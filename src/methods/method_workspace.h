@@ -45,17 +45,19 @@ struct MissingPointsWorkspace {
     std::vector<int16_t> gameFrom;
 
     // The level form. A set of players 0..count is `words` 64-bit words, bit p of word p / 64.
-    // Level sets [level][player] (element (level * (count + 1) + player) * words): the players at
-    // chain length `level` from the player (ahead), those that reach him at that length (behind),
-    // and of the players ahead those that some shortest chain with a win reaches (winning) and
-    // those that some shortest chain of draws only reaches (drawing). The storage grows for a
-    // larger file or a longer chain and is not cleared: every set read was written in this call.
+    // Level sets [level - 1][player] (element ((level - 1) * (count + 1) + player) * words), for
+    // levels 1 on: those that reach the player at chain length `level` (behind), and of the players
+    // at that length from him those that some shortest chain with a win reaches (winning) and those
+    // that some shortest chain of draws only reaches (drawing); together these two are all the
+    // players at that length ahead. Level 0, each player alone, is not stored. The storage grows
+    // for a larger file or a longer chain and is not cleared: every set read was written in this
+    // call.
     int words = 0;
     int levels = 0;                   // levels of the current call that the sets hold (0..levels - 1)
     std::vector<int32_t> lastAhead;   // per player, the last level of a non-empty set ahead
     std::vector<int32_t> lastBehind;  // per player, the last level of a non-empty set behind
-    std::unique_ptr<uint64_t[]> ahead, winning, drawing, behind;
-    size_t levelCapacity = 0;  // words each of the four holds
+    std::unique_ptr<uint64_t[]> winning, drawing, behind;
+    size_t levelCapacity = 0;  // words each of the three holds
     // Per player: every level so far ahead and behind (the levels behind are all made first), and
     // the levels behind below the one whose chains ahead are being marked.
     std::vector<uint64_t> reachAhead, reachBehind, behindBefore;
@@ -65,9 +67,8 @@ struct MissingPointsWorkspace {
     std::vector<int32_t> pointsLost;  // per player, the (doubled) points the chains move away from him
     // Chains whose win the sets leave open, once decided: [from] bit to.
     std::vector<uint64_t> decidedChain, winningChain;
-    // The players of every level of one pair's shortest chains; the level of each reached, and
-    // those reached whose games are still to follow.
-    std::vector<uint64_t> chainLayers;
+    // Of one pair's shortest chains: the level of each player reached, and those reached whose
+    // games are still to follow.
     std::vector<int16_t> chainLevel;
     std::vector<int16_t> chainStack;
     bool levelForm = false;  // whether the last call used the level form
