@@ -264,6 +264,23 @@ TEST(CrosstableScanTest, PlayerLinesAreToldAsTheLiteralTestTellsThem) {
         }
         texts.push_back(text);
     }
+    // Each notation, and the pairs that tell only together (" 1 " without " 2 ", ":W" without
+    // "T:W"), at every place of short lines of each length, the line's first and last among them.
+    const std::vector<std::string> notations = {" 1 ",  " 2 ",  " 1 2 ", " 0 ",   " \xBD ", " 0:",   ":D",
+                                                ":L",   ":W",   "T:W",   "T:W:W", " +W",    " -12b", " <5W",
+                                                " -1 ", " -0 ", "w1 ",   "b- ",   "+BYE",   "BYE",   " =",
+                                                " -1",  "w1",   "x2 ",   " 1 T:W"};
+    for (const std::string& notation : notations) {
+        std::string text;
+        for (size_t length = notation.size(); length <= notation.size() + 9; ++length) {
+            for (size_t at = 0; at + notation.size() <= length; ++at) {
+                std::string line(length, 'a');
+                line.replace(at, notation.size(), notation);
+                text += line + "\r\n";
+            }
+        }
+        texts.push_back(text);
+    }
     std::array<int, 2> told{};
     for (const std::string& text : texts) {
         LineSplitter lines(text);

@@ -1104,13 +1104,16 @@ bool IsPlayerLine(std::string_view line) {
     auto marked = [&line](size_t j) {
         return static_cast<int>(kLineMark[static_cast<unsigned char>(line[j])] != LineMark::None);
     };
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        if ((marked(i) | marked(i + 1) | marked(i + 2) | marked(i + 3)) == 0) continue;
-        if (shows(i) || shows(i + 1) || shows(i + 2) || shows(i + 3)) return true;
+    // Whether a notation shows depends on its place alone, and the flags count only when none
+    // shows anywhere, so the order of the look does not matter. It goes from the line's end: a
+    // player line's results follow its name and rating.
+    size_t i = n;
+    for (; i >= 4; i -= 4) {
+        if ((marked(i - 4) | marked(i - 3) | marked(i - 2) | marked(i - 1)) == 0) continue;
+        if (shows(i - 1) || shows(i - 2) || shows(i - 3) || shows(i - 4)) return true;
     }
-    for (; i < n; ++i) {
-        if (shows(i)) return true;
+    for (; i > 0; --i) {
+        if (shows(i - 1)) return true;
     }
     return (colonWin && !tColonWin) || (one && !two);
 }
