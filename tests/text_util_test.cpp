@@ -109,15 +109,21 @@ TEST(TextUtilTest, LinesEndAtCrLfCrOrLfAndTheLastNeedsNoEnd) {
 }
 
 // Random texts of line ends, the other bytes below 14 and plain bytes, split as a scan byte by
-// byte splits them: every end on every place within and across the eight-byte blocks.
+// byte splits them: every end on every place within and across the sixteen- and eight-byte
+// blocks, in texts with ends close together and in texts whose lines run over several blocks.
 TEST(TextUtilTest, LineSplitterSplitsAsAByteByByteScan) {
     const std::string alphabet("ab \t\x0B\x0C\x0E\x01\x00\xFF\xBD\r\n\r\n", 15);
     std::mt19937_64 random(5);
     std::uniform_int_distribution<size_t> symbol(0, alphabet.size() - 1);
-    for (int text_number = 0; text_number < 3000; ++text_number) {
+    std::uniform_int_distribution<int> sparse(0, 24);
+    for (int text_number = 0; text_number < 6000; ++text_number) {
         std::string text;
-        const int length = text_number % 70;
-        for (int k = 0; k < length; ++k) text += alphabet[symbol(random)];
+        const int length = text_number % 100;
+        for (int k = 0; k < length; ++k) {
+            // In every other text a byte is one of the line ends only once in 25 on average.
+            const bool plain = text_number % 2 == 1 && sparse(random) != 0;
+            text += plain ? alphabet[symbol(random) % 11] : alphabet[symbol(random)];
+        }
         std::vector<std::string> expected;
         std::string current;
         bool open = false;

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tiebreak {
 
 inline bool IsDigit(char c) {
@@ -57,14 +61,24 @@ class LineSplitter {
     }
 
   private:
-    // The first CR or LF at or after `from`, else the text's size. Eight bytes go at a time: the
-    // bytes below 14, which hold CR (13) and LF (10), are marked, the lowest mark exactly, and only
-    // the marked bytes are looked at.
+    // The first CR or LF at or after `from`, else the text's size. Sixteen bytes go at a time
+    // where the processor compares them at once; then eight: the bytes below 14, which hold CR (13)
+    // and LF (10), are marked, the lowest mark exactly, and only the marked bytes are looked at.
     size_t FindLineEnd(size_t from) const {
         constexpr uint64_t kOnes = 0x0101010101010101u;
         constexpr uint64_t kHighs = 0x8080808080808080u;
         const size_t n = text_.size();
         size_t i = from;
+#if defined(__SSE2__)
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + i));
+            const int ends =
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+            if (ends != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(ends)));
+        }
+#endif
         for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
             uint64_t word = 0;
             std::memcpy(&word, text_.data() + i, sizeof word);
