@@ -212,8 +212,7 @@ TEST(ZermeloFast, GivesTheLiteralResultsOnRandomTournaments) {
             // does not name him back, then a third of the lines do.
             const int rounds = m.RoundCount;
             m.Opponent(rounds, m.PlayerCount) = static_cast<int16_t>(1 + m.PlayerCount / 2);
-            CompareWithLiteral(m, workspace, outcomes,
-                               "last line unmatched in swiss of " + std::to_string(n));
+            CompareWithLiteral(m, workspace, outcomes, "one line unmatched in swiss of " + std::to_string(n));
             ++compared;
             for (int p = 2; p <= m.PlayerCount; p += 3) {
                 m.Opponent(1 + p % rounds, p) = static_cast<int16_t>(1 + (p * 7) % m.PlayerCount);
