@@ -208,6 +208,17 @@ TEST(ZermeloFast, GivesTheLiteralResultsOnRandomTournaments) {
             for (int p = 1; p <= m.PlayerCount; p += 3) m.GameResult(1 + p % m.RoundCount, p) = ResultDraw;
             CompareWithLiteral(m, workspace, outcomes, "disagreeing swiss of " + std::to_string(n));
             ++compared;
+            // Lines that disagree on the pairing: first only the last line names an opponent who
+            // does not name him back, then a third of the lines do.
+            const int rounds = m.RoundCount;
+            m.Opponent(rounds, m.PlayerCount) = static_cast<int16_t>(1 + m.PlayerCount / 2);
+            CompareWithLiteral(m, workspace, outcomes, "one line unmatched in swiss of " + std::to_string(n));
+            ++compared;
+            for (int p = 2; p <= m.PlayerCount; p += 3) {
+                m.Opponent(1 + p % rounds, p) = static_cast<int16_t>(1 + (p * 7) % m.PlayerCount);
+            }
+            CompareWithLiteral(m, workspace, outcomes, "unmatched swiss of " + std::to_string(n));
+            ++compared;
         }
     }
     for (const char* name :
@@ -217,7 +228,7 @@ TEST(ZermeloFast, GivesTheLiteralResultsOnRandomTournaments) {
         CompareWithLiteral(analysis->m(), workspace, outcomes, name);
         ++compared;
     }
-    EXPECT_EQ(compared, 66);
+    EXPECT_EQ(compared, 96);
     // Every way a stage can end was met.
     EXPECT_GT(outcomes[Outcome::Converged], 10);
     EXPECT_GT(outcomes[Outcome::ChangeGrew], 5);

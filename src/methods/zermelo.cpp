@@ -1,6 +1,7 @@
 #include "methods/zermelo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "methods/stage_rounds.h"
@@ -29,15 +30,14 @@ void Allocate(ZermeloWorkspace& w, int n, int rounds) {
             lists->doubledPoints.resize(players);
         }
         w.listFill.resize(players);
+        w.term.resize(players);
         w.namedStart.resize(players);
     }
-    if (w.term.size() < entries) {
+    if (w.final.neighbour.size() < entries) {
         for (ZermeloPairLists* lists : {&w.before, &w.final}) {
             lists->neighbour.resize(entries);
             lists->pairWins.resize(entries);
-            lists->mirror.resize(entries);
         }
-        w.term.resize(entries);
         w.namedOwner.resize(entries);
         w.namedBefore.resize(entries);
         w.namedFinal.resize(entries);
@@ -116,6 +116,87 @@ void CollectContributions(const TournamentModel& m, ZermeloWorkspace& w, int rou
     }
 }
 
+// A game of a player's own line as one number, ordered by the opponent l first: l, the round r
+// and the doubled points of both results (0..4) of the pair in that round.
+constexpr int RoundBits = 7;
+constexpr int BothBits = 3;
+static_assert(MaxRounds < (1 << RoundBits));
+static_assert(MaxPlayers < (1 << (31 - RoundBits - BothBits)));
+
+int32_t GameKey(int l, int r, int both) {
+    return (((l << RoundBits) | r) << BothBits) | both;
+}
+
+// Writes the list of k at each stage from his games ordered by opponent: the games against one
+// opponent make one entry, left out of a stage where they give no points.
+void WriteLists(ZermeloWorkspace& w, int k, const int32_t* keys, int count, int roundsBefore, int roundsFinal,
+                int& keptBefore, int& keptFinal) {
+    w.before.start[Index(k)] = keptBefore;
+    w.final.start[Index(k)] = keptFinal;
+    for (int i = 0; i < count;) {
+        const int l = keys[i] >> (RoundBits + BothBits);
+        int before = 0;
+        int final = 0;
+        for (; i < count && keys[i] >> (RoundBits + BothBits) == l; ++i) {
+            const int r = (keys[i] >> BothBits) & ((1 << RoundBits) - 1);
+            const int both = keys[i] & ((1 << BothBits) - 1);
+            before += r <= roundsBefore ? both : 0;
+            final += r <= roundsFinal ? both : 0;
+        }
+        if (before > 0) {
+            w.before.neighbour[Index(keptBefore)] = static_cast<int16_t>(l);
+            w.before.pairWins[Index(keptBefore)] = static_cast<int16_t>(before);
+            ++keptBefore;
+        }
+        if (final > 0) {
+            w.final.neighbour[Index(keptFinal)] = static_cast<int16_t>(l);
+            w.final.pairWins[Index(keptFinal)] = static_cast<int16_t>(final);
+            ++keptFinal;
+        }
+    }
+}
+
+// The lists of both stages when every line that names an opponent in a round is named by that
+// opponent's line in the same round: then each player's own line names all his pairs, and a
+// pair's points are the two results of the rounds his line names the other in. Returns false,
+// with the lists unfinished, as soon as a line is not named back.
+bool BuildFromMatchingLines(const TournamentModel& m, ZermeloWorkspace& w, int roundsBefore,
+                            int roundsFinal) {
+    const int n = m.PlayerCount;
+    const int rounds = std::max(roundsBefore, roundsFinal);
+    int keptBefore = 0;
+    int keptFinal = 0;
+    std::array<int32_t, MaxRounds> keys{};
+    for (int k = 1; k <= n; ++k) {
+        const int16_t* opponents = m.OpponentsOf(k);
+        const int16_t* results = m.ResultsOf(k);
+        int count = 0;
+        int pointsBefore = 0;
+        int pointsFinal = 0;
+        for (int r = 1; r <= rounds; ++r) {
+            const int l = opponents[r];
+            if (l <= 0 || l == k || l > n) continue;
+            if (m.OpponentsOf(l)[r] != k) return false;
+            const int mine = DoubledPoints(results[r]);
+            const int both = mine + DoubledPoints(m.ResultsOf(l)[r]);
+            pointsBefore += r <= roundsBefore ? mine : 0;
+            pointsFinal += r <= roundsFinal ? mine : 0;
+            if (both == 0 || l < k) continue;
+            // Insertion: a line holds few games.
+            const int32_t key = GameKey(l, r, both);
+            int at = count++;
+            for (; at > 0 && keys[Index(at - 1)] > key; --at) keys[Index(at)] = keys[Index(at - 1)];
+            keys[Index(at)] = key;
+        }
+        w.before.doubledPoints[Index(k)] = pointsBefore;
+        w.final.doubledPoints[Index(k)] = pointsFinal;
+        WriteLists(w, k, keys.data(), count, roundsBefore, roundsFinal, keptBefore, keptFinal);
+    }
+    w.before.start[Index(n + 1)] = keptBefore;
+    w.final.start[Index(n + 1)] = keptFinal;
+    return true;
+}
+
 // Merges the contributions of one pair, which stand next to each other in the ascending list,
 // into one entry whose weight at each stage is PairWins[l, k] + PairWins[k, l] in doubled points:
 // a pair meets at most once a round, which keeps the sum far within 16 bits, and whole numbers
@@ -144,19 +225,22 @@ void MergeLists(int n, ZermeloWorkspace& w) {
     w.final.start[Index(n + 1)] = kept;
 }
 
-// Links the entry of the pair (k, l) in k's list with the one in l's list: taking k in ascending
-// order meets l's smaller opponents in the order of l's list.
-void LinkMirrorEntries(int n, std::vector<int32_t>& fill, ZermeloPairLists& lists) {
-    for (int k = 1; k <= n; ++k) fill[Index(k)] = lists.start[Index(k)];
+// Keeps in each list of k only the players l > k: each pair is then visited once, by the lower
+// of its two players.
+void KeepHigherPartners(int n, ZermeloPairLists& lists) {
+    int kept = 0;
     for (int k = 1; k <= n; ++k) {
-        for (int e = lists.start[Index(k)]; e < lists.start[Index(k + 1)]; ++e) {
-            const int l = lists.neighbour[Index(e)];
-            if (l <= k) continue;
-            const int mirror = fill[Index(l)]++;
-            lists.mirror[Index(e)] = mirror;
-            lists.mirror[Index(mirror)] = e;
+        const int first = lists.start[Index(k)];
+        const int last = lists.start[Index(k + 1)];
+        lists.start[Index(k)] = kept;
+        for (int e = first; e < last; ++e) {
+            if (lists.neighbour[Index(e)] <= k) continue;
+            lists.neighbour[Index(kept)] = lists.neighbour[Index(e)];
+            lists.pairWins[Index(kept)] = lists.pairWins[Index(e)];
+            ++kept;
         }
     }
+    lists.start[Index(n + 1)] = kept;
 }
 
 // The before stage's lists from the merged ones: the pairs with points before the cut. The
@@ -196,36 +280,40 @@ void KeepFinalStage(int n, ZermeloPairLists& lists) {
     lists.start[Index(n + 1)] = kept;
 }
 
-// Builds, for every player k and each stage, the ascending list of the players l with
-// PairWins[l, k] + PairWins[k, l] > 0 within the stage's rounds, and DoubledPoints[k].
+// Builds, for every player k and each stage, the ascending list of the players l > k with
+// PairWins[l, k] + PairWins[k, l] > 0 within the stage's rounds, and DoubledPoints[k]. Lines
+// that all name each other back (the usual file) are read one by one; otherwise every
+// contribution is gathered into the lists of both players first.
 void BuildPairLists(const TournamentModel& m, ZermeloWorkspace& w, int roundsBefore, int roundsFinal) {
-    CollectContributions(m, w, roundsBefore, roundsFinal);
-    MergeLists(m.PlayerCount, w);
-    TakeBeforeStage(m.PlayerCount, w);
-    KeepFinalStage(m.PlayerCount, w.final);
-    LinkMirrorEntries(m.PlayerCount, w.listFill, w.before);
-    LinkMirrorEntries(m.PlayerCount, w.listFill, w.final);
+    if (!BuildFromMatchingLines(m, w, roundsBefore, roundsFinal)) {
+        CollectContributions(m, w, roundsBefore, roundsFinal);
+        MergeLists(m.PlayerCount, w);
+        TakeBeforeStage(m.PlayerCount, w);
+        KeepFinalStage(m.PlayerCount, w.final);
+        KeepHigherPartners(m.PlayerCount, w.before);
+        KeepHigherPartners(m.PlayerCount, w.final);
+    }
 }
 
 // One iteration: NewStrength from the old strengths. The summand of a pair is the same seen
 // from either side (the sum of two strengths and of two win counts do not depend on the order),
-// so it is divided out once.
+// so it is divided out once, at the lower player of the pair, and added to both sums. Taking the
+// lower players in ascending order adds to every sum in the order of the other player, as a
+// sum over all players in order does (a pair without games adds nothing to it).
 void IterateStrengths(int n, ZermeloWorkspace& w, const ZermeloPairLists& lists) {
     const double* strength = w.strength.data();
+    double* sum = w.term.data();
+    std::fill_n(sum, n + 1, 0.0);
     for (int k = 1; k <= n; ++k) {
         for (int e = lists.start[Index(k)]; e < lists.start[Index(k + 1)]; ++e) {
             const int l = lists.neighbour[Index(e)];
-            if (l <= k) continue;
             const double both = strength[k] + strength[l];
-            const double term = both > 0 ? static_cast<double>(lists.pairWins[Index(e)]) / both : 0.0;
-            w.term[Index(e)] = term;
-            w.term[Index(lists.mirror[Index(e)])] = term;
+            if (!(both > 0)) continue;
+            const double term = static_cast<double>(lists.pairWins[Index(e)]) / both;
+            sum[k] += term;
+            sum[l] += term;
         }
-    }
-    for (int k = 1; k <= n; ++k) {
-        double sum = 0;
-        for (int e = lists.start[Index(k)]; e < lists.start[Index(k + 1)]; ++e) sum += w.term[Index(e)];
-        if (sum > 0) w.newStrength[Index(k)] = lists.doubledPoints[Index(k)] / sum;
+        if (sum[k] > 0) w.newStrength[Index(k)] = lists.doubledPoints[Index(k)] / sum[k];
     }
 }
 
