@@ -111,9 +111,8 @@ using ScratchArray = std::vector<T, UninitialisedAllocator<T>>;
 // pair has points, ascending, each entry with the pair's doubled points.
 struct ZermeloPairLists {
     std::vector<int32_t> start;         // list of k: entries start[k]..start[k + 1] - 1
-    ScratchArray<int16_t> neighbour;    // the opponent l of each entry
+    ScratchArray<int16_t> neighbour;    // the opponent l > k of each entry: a pair stands once
     ScratchArray<int16_t> pairWins;     // doubled PairWins[l, k] + PairWins[k, l] of each entry
-    ScratchArray<int32_t> mirror;       // the entry of the same pair in l's list
     std::vector<double> doubledPoints;  // DoubledPoints[p], 0..MaxPlayers
 };
 
@@ -124,7 +123,7 @@ struct ZermeloWorkspace {
     std::vector<double> newStrength;  // NewStrength[p], 0..MaxPlayers
     ZermeloPairLists before;          // the rounds before the cut
     ZermeloPairLists final;           // every round
-    ScratchArray<double> term;        // the summand of each entry in the current iteration
+    ScratchArray<double> term;        // per player, the sum of the current iteration
     // The lists of the rounds of either stage while they are built, by the player they name:
     // namedStart[l]..namedStart[l + 1] - 1 are those naming l, each with its list's owner and
     // doubled points at each stage.
