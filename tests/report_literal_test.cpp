@@ -234,15 +234,16 @@ TEST(LiteralReport, SectionsAreThoseOfTheLiteralWriters) {
     EXPECT_GT(written, 2000000u);
 }
 
-// Values far beyond a tournament's make sides longer than a block; one that is not finite fails
-// the section part-way, with the same lines kept.
+// Values far beyond a tournament's make sides longer than a block, or (-3e25, 1e20) a right
+// side and name longer than the copy of a single method's indirect line; one that is not finite
+// fails the section part-way, with the same lines kept.
 TEST(LiteralReport, LongSidesAndFailuresAreThoseOfTheLiteralWriters) {
     GeneratorOptions options;
     options.players = 50;
     options.rounds = 7;
     const std::vector<int> ids = {11, 2, 1};
     const Selection selection = Selection::FromIds(ids);
-    for (double odd : {1e40, -3e25, 123456789012.345, std::numeric_limits<double>::quiet_NaN()}) {
+    for (double odd : {1e40, -3e25, 1e20, 123456789012.345, std::numeric_limits<double>::quiet_NaN()}) {
         auto analysis = methods_test::Analyse(GenerateTournament(options), {ids, "2"});
         ASSERT_EQ(analysis->status, ReadStatus::Read);
         TournamentModel& m = analysis->m();

@@ -323,8 +323,8 @@ class MethodPass {
         const double secondA = seconds ? second_[ia] : 0;
         const size_t width1 = spec_.indirectWidth1;
         // a's side within the first column: each b's right side and name start where they always do.
-        bool blocks = pa.leftLength <= width1 && width1 <= kPairBlock;
-        for (std::string_view tail : tails) blocks = blocks && tail.size() <= kPairBlock;
+        bool blocks = pa.leftLength <= width1 && width1 <= kSideCopy;
+        for (std::string_view tail : tails) blocks = blocks && tail.size() <= kVerdictCopy;
         char left[kPairBlock];
         if (blocks) {
             StartRightAndName();
@@ -341,15 +341,15 @@ class MethodPass {
             const LineTails::Verdict verdict = Count(order, finalA, final_[ib]);
             const std::string_view tail = tails[verdict];
             const RightAndName right = blocks ? RightAndNameOf(column, b) : RightAndName{nullptr, 0};
-            if (right.text == nullptr || right.length > kPairBlock) {
+            if (right.text == nullptr || right.length > kSideCopy) {
                 WritePairLine(pa, b, column, width1, spec_.indirectWidth2, tail);
                 continue;
             }
-            // Three whole blocks, each past its text overwritten by the next one.
+            // Three blocks, each past its text overwritten by the next one.
             char* const line = batch_.get() + batchUsed_;
-            std::memcpy(line, left, kPairBlock);
-            std::memcpy(line + width1, right.text, kPairBlock);
-            std::memcpy(line + width1 + right.length, tail.data(), kPairBlock);
+            std::memcpy(line, left, kSideCopy);
+            std::memcpy(line + width1, right.text, kSideCopy);
+            std::memcpy(line + width1 + right.length, tail.data(), kVerdictCopy);
             const size_t length = width1 + right.length + tail.size();
             line[length] = '\r';
             line[length + 1] = '\n';
@@ -567,6 +567,11 @@ class MethodPass {
     // that for the longest line of blocks.
     static constexpr size_t kBatchSize = ReportLines::kHandOnSize;
     static constexpr size_t kLongestLine = 5 * kPairBlock + 2;
+    // The parts of a single method's indirect line are copied in blocks no longer than their
+    // texts need, which the widths and verdicts of these lines allow: the left side within the
+    // first column and the right side with the name in this many bytes, the verdict in this many.
+    static constexpr size_t kSideCopy = 48;
+    static constexpr size_t kVerdictCopy = 32;
     // The start of a right side, with blanks to copy a whole word.
     static constexpr char kVersusBlock[8] = {' ', '-', 'v', 's', '-', ' ', ' ', ' '};
 
