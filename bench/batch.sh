@@ -39,6 +39,8 @@ report() {  # LABEL WALL CPU
     "$(awk -v a="$3" -v b="$cat_cpu" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }')"
 }
 
+# One untimed pass first, so that the rows below all read the tree from the page cache.
+find "$tree" -name '*.txt' -print0 | xargs -0 cat >/dev/null
 read -r cat_wall cat_cpu < <(measure sh -c "find '$tree' -name '*.txt' -print0 | xargs -0 cat >/dev/null")
 report "cat over the tree" "$cat_wall" "$cat_cpu"
 for jobs in 1 2; do
