@@ -81,6 +81,9 @@ class LineTails {
         return std::string_view(text_).substr(piece.offset, piece.length);
     }
 
+    // The start of the tails' text: moves when a tail is made.
+    const char* Text() const { return text_.data(); }
+
   private:
     static constexpr size_t kResults = 5;
     static constexpr size_t kVerdicts = 5;
@@ -285,6 +288,7 @@ class MethodPass {
         const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
         const std::vector<int> next = NextWithSameScore();
         ReadPairValues();
+        const bool combinedRows = Combined() && StartCombinedRows();
         const bool single = lines_.SingleFileMode();
         const int column = spec_.tiebreakId;
         // The tails of a single method's verdicts, all made before any is viewed: making one
@@ -301,6 +305,10 @@ class MethodPass {
             if (!(m_.Score(StageBefore, a) >= least)) continue;
             int b = next[static_cast<size_t>(a)];
             if (b == 0) continue;
+            if (Combined() && combinedRows) {
+                CombinedLines(a, b, next);
+                continue;
+            }
             if (Combined() || !single) {
                 for (; b != 0; b = next[static_cast<size_t>(b)]) IndirectPair(a, b);
                 continue;
@@ -366,6 +374,143 @@ class MethodPass {
         const char* text;
         uint32_t length;
     };
+
+    // The combined method's indirect lines of a with b and the players after b of the same
+    // score, from the rows of StartCombinedRows: the values are read once a tiebreak and player,
+    // the deciding tiebreaks once a player and the tails once a tiebreak and verdict.
+    [[gnu::noinline]] void CombinedLines(int a, int b, const std::vector<int>& next) {
+        const auto ia = static_cast<size_t>(a);
+        const double finalA = final_[ia];
+        const bool pointsA = pointsDecided_[ia] != 0;
+        const bool single = lines_.SingleFileMode();
+        const size_t last = combinedIds_.size() - 1;
+        const double* const first = CombinedRow(0);
+        // Most lines show the first tiebreak's column: a's side in it is copied once, within the
+        // first column, and each b's right side and name are made once.
+        const int firstColumn = combinedIds_[0];
+        char left[kPairBlock];
+        bool leftMade = false;
+        bool blocks = false;
+        for (; b != 0; b = next[static_cast<size_t>(b)]) {
+            const auto ib = static_cast<size_t>(b);
+            size_t k = 0;
+            double valueA = first[ia];
+            double valueB = first[ib];
+            while (valueA == valueB && k < last) {
+                ++k;
+                const double* const row = CombinedRow(k);
+                valueA = row[ia];
+                valueB = row[ib];
+            }
+            const LineTails::Verdict verdict = Count(Compare(valueA, valueB), finalA, final_[ib]);
+            if (predicted_ != nullptr) predicted_->push_back(verdict == LineTails::Predicted);
+            if (!single) continue;
+            const std::string_view tail = CombinedTail(k, verdict);
+            const bool points = pointsA || pointsDecided_[ib] != 0;
+            const int column = points ? PlayerPairTexts::kPointsColumn : combinedIds_[k];
+            if (points || k != 0) {
+                WritePairLine(texts_.Made(column, a), b, column, spec_.indirectWidth1, spec_.indirectWidth2,
+                              tail);
+                continue;
+            }
+            if (!leftMade) {
+                leftMade = true;
+                blocks = MakeLeft(firstColumn, a, left);
+            }
+            const RightAndName right = blocks ? RightAndNameOf(firstColumn, b) : RightAndName{nullptr, 0};
+            if (right.text == nullptr || right.length > kSideCopy) {
+                WritePairLine(texts_.Made(column, a), b, column, spec_.indirectWidth1, spec_.indirectWidth2,
+                              tail);
+                continue;
+            }
+            WriteBlocks(left, right, tail.data(), tail.size(), kPairBlock);
+        }
+    }
+
+    // a's left side in `column` into `left`, followed by blanks, when it ends within the first
+    // column of the indirect list and the blocks of RightAndNameOf can follow it: false if not.
+    bool MakeLeft(int column, int a, char (&left)[kPairBlock]) {
+        const size_t width1 = spec_.indirectWidth1;
+        const Pieces pa = texts_.Made(column, a);
+        if (pa.leftLength > width1 || width1 > kSideCopy) return false;
+        StartRightAndName();
+        StartBatch();
+        // A copy of its own: making b's pieces may move the column's text.
+        std::memset(left, ' ', kPairBlock);
+        std::memcpy(left, texts_.Name(pa.name), pa.nameLength);
+        std::memcpy(left + pa.nameLength + 1, texts_.Text(column, pa.value), pa.valueLength);
+        return true;
+    }
+
+    // An indirect line of three blocks, each past its text overwritten by the next one: the left
+    // side, the right side with the name from the end of the first column, and the tail
+    // (`tailCopy` bytes readable).
+    [[gnu::always_inline]] void WriteBlocks(const char* left, const RightAndName& right, const char* tail,
+                                            size_t tailLength, size_t tailCopy) {
+        const size_t width1 = spec_.indirectWidth1;
+        char* const line = batch_.get() + batchUsed_;
+        std::memcpy(line, left, kSideCopy);
+        std::memcpy(line + width1, right.text, kSideCopy);
+        if (tailCopy == kVerdictCopy) {
+            std::memcpy(line + width1 + right.length, tail, kVerdictCopy);
+        } else {
+            std::memcpy(line + width1 + right.length, tail, kPairBlock);
+        }
+        const size_t length = width1 + right.length + tailLength;
+        line[length] = '\r';
+        line[length + 1] = '\n';
+        batchUsed_ += length + 2;
+        if (batchUsed_ >= kBatchSize) [[unlikely]]
+            FlushLines();
+    }
+
+    // The combined method's selected tiebreaks, with a row of values before the cut for each
+    // (made when first compared) and whether the direct encounter decided each player. False
+    // for a selection whose ids or count a line could not show: those pairs go one by one.
+    bool StartCombinedRows() {
+        const int count = selection_.SelectedCount;
+        if (count < 1 || count > MaxSelected) return false;
+        for (int k = 1; k <= count; ++k) {
+            const int id = selection_.SelectedTiebreaks[static_cast<size_t>(k)];
+            if (id > ListCombined) return false;
+            combinedIds_.push_back(id);
+        }
+        rowStride_ = static_cast<size_t>(std::max<int>(m_.PlayerCount, 0)) + 1;
+        // Room for every row, so that making one moves none.
+        rows_.reserve(combinedIds_.size() * rowStride_);
+        rowMade_.assign(combinedIds_.size(), false);
+        rowAt_.assign(combinedIds_.size(), 0);
+        tailAt_.assign(combinedIds_.size() * LineTails::Ignored, {0, 0});
+        pointsDecided_.assign(rowStride_, 0);
+        for (int p = 1; p <= m_.PlayerCount; ++p)
+            pointsDecided_[static_cast<size_t>(p)] =
+                m_.DecidingTiebreak(StageBefore, p) == TiebreakId::DirectEncounter ? 1 : 0;
+        return true;
+    }
+
+    // The k-th row, made unless made before; made rows stay where they are.
+    const double* CombinedRow(size_t k) {
+        if (!rowMade_[k]) {
+            rowMade_[k] = true;
+            rowAt_[k] = rows_.size();
+            rows_.resize(rows_.size() + rowStride_);
+            double* const row = rows_.data() + rowAt_[k];
+            for (int p = 1; p <= m_.PlayerCount; ++p)
+                row[static_cast<size_t>(p)] = m_.TieValue(StageBefore, combinedIds_[k], p);
+        }
+        return rows_.data() + rowAt_[k];
+    }
+
+    // The tail of an indirect line decided by the k-th selected tiebreak.
+    std::string_view CombinedTail(size_t k, LineTails::Verdict verdict) {
+        auto& [offset, length] = tailAt_[k * LineTails::Ignored + verdict];
+        if (length == 0) {
+            const std::string_view tail = tails_.Tail(LineTails::None, verdict, combinedIds_[k]);
+            offset = static_cast<size_t>(tail.data() - tails_.Text());
+            length = tail.size();
+        }
+        return std::string_view(tails_.Text() + offset, length);
+    }
 
     void StartRightAndName() {
         if (!rightLength_.empty()) return;
@@ -593,6 +738,17 @@ class MethodPass {
     // By player, for a single method's indirect list: the blocks of RightAndNameOf and their lengths.
     std::unique_ptr<char[]> rightText_;
     std::vector<uint32_t> rightLength_;
+    // For the combined method's indirect list: the selected ids, their rows of values by player
+    // (rowStride_ entries each) and whether each is made, the tails by id and verdict (offset
+    // and length in the tails' text, 0 when not made) and by player whether the direct
+    // encounter decided them.
+    std::vector<int> combinedIds_;
+    size_t rowStride_ = 0;
+    std::vector<double> rows_;
+    std::vector<bool> rowMade_;
+    std::vector<size_t> rowAt_;
+    std::vector<std::pair<size_t, size_t>> tailAt_;
+    std::vector<uint8_t> pointsDecided_;
 };
 
 }  // namespace

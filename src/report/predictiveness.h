@@ -73,7 +73,7 @@ class PlayerPairTexts {
     const TournamentModel& Model() const { return m_; }
 
     // p's pieces in `column` (0..kPointsColumn), made unless made before.
-    Pieces Made(int column, int p) {
+    [[gnu::always_inline]] Pieces Made(int column, int p) {
         Column& c = columns_[static_cast<size_t>(column)];
         if (c.pieces.empty()) Start(c);
         const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
