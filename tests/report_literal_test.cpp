@@ -276,14 +276,14 @@ TEST(LiteralReport, OpponentsBeyondThePlayersAreThoseOfTheLiteralWriters) {
     }
 }
 
-// A file without counted games and a selected id without a label fail the section in both modes,
-// also where the all-files section shows neither the line nor the name.
+// A file without counted games, a selected id without a label and one beyond the lists fail the
+// section in both modes, also where the all-files section shows neither the line nor the name.
 TEST(LiteralReport, FailuresOfBothModesAreThoseOfTheLiteralWriters) {
     GeneratorOptions options;
     options.players = 30;
     options.rounds = 7;
     const std::vector<int> ids = {11, 2};
-    for (int fault = 0; fault < 2; ++fault) {
+    for (int fault = 0; fault < 3; ++fault) {
         auto analysis = methods_test::Analyse(GenerateTournament(options), {ids, "2"});
         ASSERT_EQ(analysis->status, ReadStatus::Read);
         TournamentModel& m = analysis->m();
@@ -292,7 +292,7 @@ TEST(LiteralReport, FailuresOfBothModesAreThoseOfTheLiteralWriters) {
             m.PlayedGameCount = 0;
             m.UnplayedGameCount = 0;
         } else {
-            selection.SelectedTiebreaks[2] = 0;
+            selection.SelectedTiebreaks[2] = fault == 1 ? 0 : ListCombined + 1;
         }
         SCOPED_TRACE(fault);
         for (bool single : {true, false}) {
