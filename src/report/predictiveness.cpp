@@ -288,8 +288,9 @@ class MethodPass {
         const double least = static_cast<double>(m_.RoundCount - m_.RoundsToCut) / 2;
         const std::vector<int> next = NextWithSameScore();
         ReadPairValues();
-        const bool combinedRows = Combined() && StartCombinedRows();
         const bool single = lines_.SingleFileMode();
+        // Without lines (an all-files section) the pairs of a file are too few to pay for the rows.
+        const bool combinedRows = Combined() && single && StartCombinedRows();
         const int column = spec_.tiebreakId;
         // The tails of a single method's verdicts, all made before any is viewed: making one
         // moves the others.
@@ -382,7 +383,6 @@ class MethodPass {
         const auto ia = static_cast<size_t>(a);
         const double finalA = final_[ia];
         const bool pointsA = pointsDecided_[ia] != 0;
-        const bool single = lines_.SingleFileMode();
         const size_t last = combinedIds_.size() - 1;
         const double* const first = CombinedRow(0);
         // Most lines show the first tiebreak's column: a's side in it is copied once, within the
@@ -404,7 +404,6 @@ class MethodPass {
             }
             const LineTails::Verdict verdict = Count(Compare(valueA, valueB), finalA, final_[ib]);
             if (predicted_ != nullptr) predicted_->push_back(verdict == LineTails::Predicted);
-            if (!single) continue;
             const std::string_view tail = CombinedTail(k, verdict);
             const bool points = pointsA || pointsDecided_[ib] != 0;
             const int column = points ? PlayerPairTexts::kPointsColumn : combinedIds_[k];
