@@ -640,7 +640,7 @@ bool PairsLeftOpen(MissingPointsWorkspace& w, int d) {
         if (w.lastBehind[static_cast<size_t>(p)] >= d) {
             for (size_t k = row; k < row + words; ++k) before[k] |= behind[k];
         }
-        if (anyLonger) continue;
+        if (anyLonger || open != 0) continue;
         for (size_t k = row; k < row + words; ++k) open |= reachBehind[k] & ~before[k] & ~reachAhead[k];
     }
     return anyLonger || open != 0;
