@@ -118,22 +118,7 @@ int NameWidth(int columnCount) {
     return width < 0 ? 0 : width;
 }
 
-namespace {
-
-// The text [text, end) right-aligned in `width` characters from `at` (only its last `width`
-// characters when longer).
-char* WriteRightAligned(char* at, const char* text, const char* end, size_t width) {
-    const auto length = static_cast<size_t>(end - text);
-    if (length >= width) {
-        std::memcpy(at, end - width, width);
-    } else {
-        std::memset(at, ' ', width - length);
-        std::memcpy(at + width - length, text, length);
-    }
-    return at + width;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void WriteCombinedStanding(const TournamentModel& m, const Selection& selection, int stage,
                            ReportLines& lines) {

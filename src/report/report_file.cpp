@@ -62,19 +62,6 @@ char* WritePlayerLine(char* at, const std::string& line, size_t lineWidth) {
     return at + std::max(line.size(), lineWidth);
 }
 
-// The text [text, end) right-aligned in `width` characters from `at` (only its last `width`
-// characters when longer).
-char* WriteRightAligned(char* at, const char* text, const char* end, size_t width) {
-    const auto length = static_cast<size_t>(end - text);
-    if (length >= width) {
-        std::memcpy(at, end - width, width);
-    } else {
-        std::memset(at, ' ', width - length);
-        std::memcpy(at + width - length, text, length);
-    }
-    return at + width;
-}
-
 template <size_t N>
 char* WriteLiteral(char* at, const char (&text)[N]) {
     std::memcpy(at, text, N - 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,19 @@ char* WritePlainNumber(char* at, double x);
 char* WriteTrimmedNumber(char* at, double x);
 char* WriteScoreText(char* at, double x);
 char* WriteFixedNumber(char* at, double x, int decimals);
+
+// The text [text, end) right-aligned in `width` characters from `at` (only its last `width`
+// characters when longer); returns where it ends.
+inline char* WriteRightAligned(char* at, const char* text, const char* end, size_t width) {
+    const auto length = static_cast<size_t>(end - text);
+    if (length >= width) {
+        std::memcpy(at, end - width, width);
+    } else {
+        std::memset(at, ' ', width - length);
+        std::memcpy(at + width - length, text, length);
+    }
+    return at + width;
+}
 
 // RightAlign(s, width) appended to `out`.
 void AppendRightAligned(std::string& out, std::string_view s, size_t width);
