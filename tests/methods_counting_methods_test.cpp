@@ -320,23 +320,15 @@ TEST(Koya, TheOneLookUpPerOpponentIsTheLiteralFormOnGeneratedFiles) {
     methods_test::ExpectTheLiteralFormOnGeneratedFiles(6, 70, marked, LiteralKoya,
                                                        [](TournamentModel& m) { CalcKoya(m); });
 
-    std::mt19937_64 random(11);
-    for (int variant = 0; variant < 20; ++variant) {
-        const int n = 1 + variant * 3;
-        auto m = HandModel(n, 1 + variant % 9, variant % 4);
-        std::uniform_int_distribution<int> opponent(0, n + 6), code(0, 3), half(0, 20);
-        for (int p = 0; p <= n + 6; ++p) {
-            for (int s : {StageBefore, StageAfter}) m->AdjustedScore(s, p) = half(random) / 2.0;
-        }
-        for (int p = 1; p <= n; ++p) {
-            for (int r = 1; r <= m->RoundCount; ++r)
-                SetGame(*m, r, p, opponent(random), static_cast<int16_t>(code(random)));
-        }
-        TournamentModel literal = *m;
-        LiteralKoya(literal);
-        CalcKoya(*m);
-        EXPECT_TRUE(*m == literal) << "variant " << variant;
-    }
+    methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+        11,
+        [](TournamentModel& m, int last, std::mt19937_64& random) {
+            std::uniform_int_distribution<int> half(0, 20);
+            for (int p = 0; p <= last; ++p) {
+                for (int s : {StageBefore, StageAfter}) m.AdjustedScore(s, p) = half(random) / 2.0;
+            }
+        },
+        LiteralKoya, [](TournamentModel& m) { CalcKoya(m); });
 }
 
 // Most Wins, Most Blacks and the plain win count under Smerdon as they read: one round at a time

@@ -154,23 +154,15 @@ TEST(OpponentSums, SumOfOpponentsBuchholzIsTheLiteralFormOnGeneratedFiles) {
         16, 90, [](TournamentModel&) {}, LiteralSumOfOpponentsBuchholz,
         [](TournamentModel& m) { CalcSumOfOpponentsBuchholz(m); });
 
-    std::mt19937_64 random(12);
-    for (int variant = 0; variant < 20; ++variant) {
-        const int n = 1 + variant * 3;
-        auto m = HandModel(n, 1 + variant % 9, variant % 4);
-        std::uniform_int_distribution<int> opponent(0, n + 6), code(0, 3), third(0, 60);
-        for (int p = 0; p <= n + 6; ++p) {
-            for (int s : {StageBefore, StageAfter}) m->TieValue(s, IdBuchholz, p) = third(random) / 3.0;
-        }
-        for (int p = 1; p <= n; ++p) {
-            for (int r = 1; r <= m->RoundCount; ++r)
-                SetGame(*m, r, p, opponent(random), static_cast<int16_t>(code(random)));
-        }
-        TournamentModel literal = *m;
-        LiteralSumOfOpponentsBuchholz(literal);
-        CalcSumOfOpponentsBuchholz(*m);
-        EXPECT_TRUE(*m == literal) << "variant " << variant;
-    }
+    methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+        12,
+        [](TournamentModel& m, int last, std::mt19937_64& random) {
+            std::uniform_int_distribution<int> third(0, 60);
+            for (int p = 0; p <= last; ++p) {
+                for (int s : {StageBefore, StageAfter}) m.TieValue(s, IdBuchholz, p) = third(random) / 3.0;
+            }
+        },
+        LiteralSumOfOpponentsBuchholz, [](TournamentModel& m) { CalcSumOfOpponentsBuchholz(m); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,29 @@ inline void SetGame(TournamentModel& m, int round, int player, int opponent, int
 inline void SetPlayedGame(TournamentModel& m, int round, int player, int opponent, int16_t result) {
     SetGame(m, round, player, opponent, result, ColorWhite);
     SetGame(m, round, opponent, player, static_cast<int16_t>(ResultWin + ResultLoss - result), ColorBlack);
+}
+
+// Twenty hand models of 1..58 players with random games whose opponents may lie beyond the
+// players (up to 6 past the last): `values` gives players 0..n + 6 the values the method reads,
+// then `literal` on a copy and `fast` on the model itself must come out equal.
+template <typename Values, typename Literal, typename Fast>
+void ExpectTheLiteralFormOnOpponentsBeyondThePlayers(uint64_t seed, Values values, Literal literal,
+                                                     Fast fast) {
+    std::mt19937_64 random(seed);
+    for (int variant = 0; variant < 20; ++variant) {
+        const int n = 1 + variant * 3;
+        auto m = HandModel(n, 1 + variant % 9, variant % 4);
+        std::uniform_int_distribution<int> opponent(0, n + 6), code(0, 3);
+        values(*m, n + 6, random);
+        for (int p = 1; p <= n; ++p) {
+            for (int r = 1; r <= m->RoundCount; ++r)
+                SetGame(*m, r, p, opponent(random), static_cast<int16_t>(code(random)));
+        }
+        TournamentModel expected = *m;
+        literal(expected);
+        fast(*m);
+        EXPECT_TRUE(*m == expected) << "variant " << variant;
+    }
 }
 
 // Whole analyses of generated files selecting `id`, with rounds to cut 0, 1 and 3 and both unplayed
