@@ -332,17 +332,10 @@ class MethodPass {
         const double secondA = seconds ? second_[ia] : 0;
         const size_t width1 = spec_.indirectWidth1;
         // a's side within the first column: each b's right side and name start where they always do.
-        bool blocks = pa.leftLength <= width1 && width1 <= kSideCopy;
-        for (std::string_view tail : tails) blocks = blocks && tail.size() <= kVerdictCopy;
+        bool tailsFit = true;
+        for (std::string_view tail : tails) tailsFit = tailsFit && tail.size() <= kVerdictCopy;
         char left[kPairBlock];
-        if (blocks) {
-            StartRightAndName();
-            StartBatch();
-            // A copy of its own: making b's pieces may move the column's text.
-            std::memset(left, ' ', kPairBlock);
-            std::memcpy(left, texts_.Name(pa.name), pa.nameLength);
-            std::memcpy(left + pa.nameLength + 1, texts_.Text(column, pa.value), pa.valueLength);
-        }
+        const bool blocks = tailsFit && MakeLeft(column, a, left);
         for (; b != 0; b = next[static_cast<size_t>(b)]) {
             const auto ib = static_cast<size_t>(b);
             int order = Compare(valueA, value_[ib]);
@@ -354,17 +347,7 @@ class MethodPass {
                 WritePairLine(pa, b, column, width1, spec_.indirectWidth2, tail);
                 continue;
             }
-            // Three blocks, each past its text overwritten by the next one.
-            char* const line = batch_.get() + batchUsed_;
-            std::memcpy(line, left, kSideCopy);
-            std::memcpy(line + width1, right.text, kSideCopy);
-            std::memcpy(line + width1 + right.length, tail.data(), kVerdictCopy);
-            const size_t length = width1 + right.length + tail.size();
-            line[length] = '\r';
-            line[length + 1] = '\n';
-            batchUsed_ += length + 2;
-            if (batchUsed_ >= kBatchSize) [[unlikely]]
-                FlushLines();
+            WriteBlocks(left, right, tail.data(), tail.size(), kVerdictCopy);
         }
     }
 
