@@ -2,15 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <system_error>
 
 namespace tiebreak {
@@ -89,6 +90,17 @@ std::string BaseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A number no other process is likely to draw. The kernel's generator is asked directly:
+// std::random_device probes the processor first, which costs a virtual machine more than a short run.
+unsigned long RandomNumber() {
+    unsigned long value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof value)) return value;
+    // Without entropy yet, the clock still varies between processes; O_EXCL settles any clash.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(now.tv_sec) << 30);
+}
+
 }  // namespace
 
 std::string ResolveLinks(const std::string& path, int& error) {
@@ -112,11 +124,10 @@ std::string ResolveLinks(const std::string& path, int& error) {
 
 int CreateUniqueFile(const std::string& target, std::string& name) {
     static std::atomic<unsigned long> counter{0};
-    std::random_device random;
     const std::string prefix = JoinDirectory(ParentOf(target)) + "." + BaseOf(target) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = prefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-               std::to_string(random()) + ".tmp";
+               std::to_string(RandomNumber()) + ".tmp";
         const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) return descriptor;
         if (errno != EEXIST) return -1;
