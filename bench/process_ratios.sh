@@ -34,6 +34,13 @@ trap 'rm -rf "$work"' EXIT
 "$bin/bench/tiebreak-generate" 1000 11 0 7 >"$work/p1000.txt"
 all=()
 for id in $(seq 1 22); do all+=(-t "$id"); done
+# The floor under every process on this machine: a static program that does nothing, built like
+# the release binary. Its C library's start-up alone (the processor probe traps to the hypervisor
+# on a virtual machine) is a large part of a 2-player run.
+nothing=""
+if printf 'int main() { return 0; }\n' | "${CXX:-c++}" -O2 -static-pie -x c++ - -o "$work/nothing" 2>/dev/null; then
+  nothing="$work/nothing"
+fi
 
 # One run of FILE: "cpu-seconds max-rss-kb". CPU is perf's task-clock, which counts to the
 # microsecond, or else user + system from /usr/bin/time, which counts to 10 ms.
@@ -50,9 +57,20 @@ run_once() {
 }
 # The files take turns run by run, so that a slow spell of a shared machine falls on all of them
 # alike instead of on whichever was measured then.
+# One run of the program that does nothing, in the same form as run_once.
+floor_once() {
+  /usr/bin/time -f '%U %S %M' -o "$work/time" "$nothing" >/dev/null 2>&1 || true
+  local cpu
+  cpu=$(awk '{ printf "%.4f", $1 + $2 }' "$work/time")
+  if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/perf" "$nothing" >/dev/null 2>&1; then
+    cpu=$(awk -F, '$3 == "task-clock" { printf "%.4f", $1 / 1000 }' "$work/perf")
+  fi
+  echo "$cpu $(awk '{ print $3 }' "$work/time")"
+}
 names=(p2 p200 p1000)
 for i in $(seq 1 "$runs"); do
   for name in "${names[@]}"; do run_once "$work/$name.txt" >>"$work/runs.$name"; done
+  if [ -n "$nothing" ]; then floor_once >>"$work/runs.nothing"; fi
 done
 # Median over the runs of column C of NAME's runs.
 median() { sort -n -k "$2,$2" "$work/runs.$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
@@ -71,6 +89,11 @@ for name in p200 p1000; do
   ratio=$(awk -v a="$cpu" -v b="$base_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   printf '%-26s %9.4f %9s %10d\n' "${name#p} players" "$cpu" "$ratio" "$rss"
 done
+if [ -n "$nothing" ]; then
+  read -r cpu rss < <(measure nothing)
+  ratio=$(awk -v a="$cpu" -v b="$base_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  printf '%-26s %9.4f %9s %10d\n' "static no-op (floor)" "$cpu" "$ratio" "$rss"
+fi
 
 if [ "$instructions" = 1 ]; then
   printf '\n%-26s %15s %9s\n' "analyze, all 22" "instructions" "ratio"
