@@ -34,9 +34,9 @@ bool IsColourLetter(char c) {
 // class of its character choose the one matcher that can take a token there.
 enum class ScanClass : uint8_t {
     Plain,        // begins no token and ends a pending number
+    ColourUpper,  // "W" or "B": keeps a pending number ("+12W" is read from the sign)
     Digit,        // part of a number: an opponent, the rating, or nothing
     Blank,        // begins a round robin cell, an own cell, " -1 " or " : "
-    ColourUpper,  // "W" or "B": keeps a pending number ("+12W" is read from the sign)
     ColourLower,  // "w" or "b": "12w1", "w+ "
     Colon,        // "12:W", ":+ "
     Sign,         // "+", "-", "=": "+W12", "+12W", "+BYE"
@@ -60,6 +60,10 @@ constexpr std::array<ScanClass, 256> MakeScanClasses() {
 constexpr std::array<ScanClass, 256> kScanClass = MakeScanClasses();
 ScanClass ClassOf(char c) {
     return kScanClass[static_cast<unsigned char>(c)];
+}
+// Plain or an upper-case colour letter: with no number pending, neither begins nor changes anything.
+bool IsPassive(char c) {
+    return ClassOf(c) <= ScanClass::ColourUpper;
 }
 
 // Characters after a blank that can make it the start of a token; behind any other character a
@@ -612,13 +616,17 @@ void Reader::ScanPlayerLine() {
                 // A name or a note: nothing begins here, and a pending number ends.
                 pending_ = 0;
                 do ++i;
-                while (ClassOf(padded[i]) == ScanClass::Plain);
+                while (IsPassive(padded[i]));
                 continue;
             case ScanClass::Digit:
                 i = TakeDigits(padded, i);
                 continue;
             case ScanClass::ColourUpper:
-                break;
+                // Behind a pending number the letter keeps it; else it begins a passive run.
+                if (pending_ != 0) break;
+                do ++i;
+                while (IsPassive(padded[i]));
+                continue;
             case ScanClass::Blank:
                 i = TakeBlanksAndGames(padded, i, len);
                 continue;
@@ -680,18 +688,19 @@ void Reader::ScanPlayerLine() {
 // first number above 600 on the line, which is the rating.
 inline size_t Reader::TakeDigits(const char* line, size_t i) {
     int64_t pending = pending_;
+    int64_t limit = plainNumberLimit_;
+    auto digit = static_cast<unsigned>(static_cast<unsigned char>(line[i])) - '0';
     do {
-        pending = pending * 10 + (line[i] - '0');
-        if (pending > plainNumberLimit_) pending = TakeLargeNumber(pending);
+        pending = pending * 10 + digit;
+        if (pending > limit) {
+            pending = TakeLargeNumber(pending);
+            limit = plainNumberLimit_;  // raised once the rating is taken
+        }
         ++i;
-    } while (IsDigit(line[i]));
+        digit = static_cast<unsigned>(static_cast<unsigned char>(line[i])) - '0';
+    } while (digit <= 9);
     pending_ = pending;
     return i;
-}
-
-// The points in halves of a result: 2 a win, 1 a draw, none for a loss or no result.
-int HalvesOf(int16_t result) {
-    return (result == ResultWin ? 2 : 0) + (result == ResultDraw ? 1 : 0);
 }
 
 // From a played game of the usual shapes: the game and those that follow it word by word, each
@@ -712,7 +721,8 @@ inline size_t Reader::TakePlayedGames(const char* line, UsualGame game, size_t l
         rows.opponents[r] = static_cast<int16_t>(game.opponent);
         rows.results[r] = game.result;
         rows.colors[r] = game.color;
-        const int gameHalves = HalvesOf(game.result);
+        // A usual game's result is a loss, a draw or a win: 0, 1 or 2 halves.
+        const int gameHalves = game.result - ResultLoss;
         halves += gameHalves;
         beforeHalves += beforeRounds >= g ? gameHalves : 0;
         i = game.end;
@@ -753,6 +763,8 @@ inline size_t Reader::TakeBlanksAndGames(const char* line, size_t i, size_t len)
             if (kAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
                 (line[i + 2] == ' ' || line[i + 3] == ' '))
                 MatchAfterBlank(TokenStart{i, ' ', line[i + 1], line[i + 2], line[i + 3]});
+            // A number behind the blanks (a rating, a score) is read at once.
+            if (IsDigit(line[i + 1])) return TakeDigits(line, i + 1);
             return i + 1;
         }
         size_t end = game.end;
