@@ -241,6 +241,47 @@ TEST(CrosstableScanTest, WordsNearTheUsualGameShapesReadAsTheLiteralScan) {
     EXPECT_GT(readers.withStatus(ReadStatus::StoppedByCheck), 0);
 }
 
+// Runs of games of the usual shapes, which the reader stores with the line's points held aside
+// until the run ends: one to three blanks between them, the shapes mixed, games against 0 (which
+// are unplayed ones), numbers about the rating's bound, and the words that end a run (a score, a
+// rating, another token, a character right behind a game); the rows reach and pass 100 entries,
+// and lines of other lengths before them move the rounds the cut counts as the before stage.
+TEST(CrosstableScanTest, RunsOfUsualGamesReadAsTheLiteralScan) {
+    const std::vector<std::string> games = {"12:W",    "7:D",  "599:L", "600:W", "0:W",   "3w1",
+                                            "45b\xBD", "0b0",  "+W12",  "=B7",   "-W599", "+B0",
+                                            "+B600",   "+12W", "=7b",   "-0W",   "+99B",  "=601W"};
+    const std::vector<std::string> breaks = {"2.5",  "1389", "x",    " 1 ", "-1",
+                                             "+BYE", ":+",   "12:d", "w1",  "***"};
+    const std::vector<std::string> gaps = {" ", "  ", "   "};
+    std::mt19937_64 random(8);
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    BothReaders readers;
+    for (int file = 0; file < 240; ++file) {
+        std::string text = "Title\r\n";
+        const int lines = 1 + file % 7;
+        for (int l = 0; l < lines; ++l) {
+            // Mostly short rows; every fifth file has rows about the bound of 100 entries.
+            const int words = file % 5 == 4 ? std::uniform_int_distribution<int>(95, 106)(random)
+                                            : std::uniform_int_distribution<int>(0, 14)(random);
+            std::string line = l % 2 == 0 ? "Ann Bee  1500" : "Cy";
+            for (int w = 0; w < words; ++w) {
+                const bool breaksRun = std::uniform_int_distribution<int>(0, 11)(random) == 0;
+                const std::string gap = breaksRun && w % 3 == 0 ? "" : pick(gaps);
+                line += gap + (breaksRun ? pick(breaks) : pick(games));
+            }
+            if (file % 3 == 0) line += "  " + pick(breaks);
+            if (file % 4 == 1) line += "  ";
+            text += line + (l % 3 == 2 ? "\n" : "\r\n");
+        }
+        const std::string cut = std::to_string(file % 7);
+        readers.Compare(text, Options(cut.c_str(), file % 2 == 1), "runs " + std::to_string(file));
+    }
+    EXPECT_EQ(readers.compared(), 240);
+    EXPECT_GT(readers.withStatus(ReadStatus::StoppedByCheck), 0);
+}
+
 // The one-pass test of player lines against the former one, which looked for every notation at
 // every position: token soup, and generated files of every notation with characters changed, so
 // that notations are cut, joined and moved to the ends of lines.
@@ -340,7 +381,8 @@ TEST(CrosstableScanTest, ChecksOfFaultyModelsShowWhatTheFormerChecksShow) {
     for (int file = 0; file < 300; ++file) {
         GeneratorOptions generator;
         generator.players = 2 + file % 41;
-        generator.rounds = 1 + file % 13;
+        // Up to 19 rounds: the checks take eight rounds at once, then the rest one by one.
+        generator.rounds = 1 + file % 19;
         generator.seed = static_cast<uint64_t>(file) + 500;
         generator.unplayedRate = file % 3 == 0 ? 0.2 : 0.02;
         auto m = std::make_unique<TournamentModel>();
@@ -358,7 +400,10 @@ TEST(CrosstableScanTest, ChecksOfFaultyModelsShowWhatTheFormerChecksShow) {
             const int r = round(random);
             const int what = kind(random);
             if (what < 4) {
-                m->GameResult(r, p) = static_cast<int16_t>(code(random));
+                // Now and then a value no reader stores, at the ends of the range as well.
+                static constexpr std::array<int16_t, 4> odd = {4, -1, 32767, -32768};
+                m->GameResult(r, p) =
+                    k % 7 == 6 ? odd[static_cast<size_t>(code(random))] : static_cast<int16_t>(code(random));
             } else if (what < 8) {
                 m->GameColor(r, p) = static_cast<int16_t>(code(random) % 3);
             } else {

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/text_util.h"
 
@@ -29,9 +34,9 @@ bool IsColourLetter(char c) {
 // class of its character choose the one matcher that can take a token there.
 enum class ScanClass : uint8_t {
     Plain,        // begins no token and ends a pending number
+    ColourUpper,  // "W" or "B": keeps a pending number ("+12W" is read from the sign)
     Digit,        // part of a number: an opponent, the rating, or nothing
     Blank,        // begins a round robin cell, an own cell, " -1 " or " : "
-    ColourUpper,  // "W" or "B": keeps a pending number ("+12W" is read from the sign)
     ColourLower,  // "w" or "b": "12w1", "w+ "
     Colon,        // "12:W", ":+ "
     Sign,         // "+", "-", "=": "+W12", "+12W", "+BYE"
@@ -55,6 +60,10 @@ constexpr std::array<ScanClass, 256> MakeScanClasses() {
 constexpr std::array<ScanClass, 256> kScanClass = MakeScanClasses();
 ScanClass ClassOf(char c) {
     return kScanClass[static_cast<unsigned char>(c)];
+}
+// Plain or an upper-case colour letter: with no number pending, neither begins nor changes anything.
+bool IsPassive(char c) {
+    return ClassOf(c) <= ScanClass::ColourUpper;
 }
 
 // Characters after a blank that can make it the start of a token; behind any other character a
@@ -246,6 +255,66 @@ struct RowScan {
     int32_t unplayed = 0;
 };
 
+// The rows of a Swiss file as ScanRows reads them: row 0 of each kind, from which the row of any
+// player lies `stride` entries on per player.
+struct SwissRows {
+    const int16_t* opponents0;
+    const int16_t* results0;
+    const int16_t* colors0;
+    std::ptrdiff_t stride;
+    int n;
+};
+
+// Whether round r of player p may show a message or stop the file, by the tests of RowFlagged
+// for results and colours at once; `unplayed` counts an entry that names the player himself.
+bool EntryFlagged(const SwissRows& rows, int p, int r, int32_t& unplayed) {
+    const std::ptrdiff_t own = p * rows.stride + r;
+    const int o = rows.opponents0[own];
+    unplayed += static_cast<int32_t>(o == p);
+    if (static_cast<unsigned>(o) > static_cast<unsigned>(rows.n)) return true;
+    // The rows of 0 and of p are looked up as well, and their answers left aside.
+    const std::ptrdiff_t theirs = o * rows.stride + r;
+    // Both tests always run: one branch for the two.
+    const bool wrong = (static_cast<int>(IsWrongAnswer(rows.results0[own], rows.results0[theirs])) |
+                        static_cast<int>(IsWrongColourAnswer(rows.colors0[own], rows.colors0[theirs]))) != 0;
+    return wrong & (o != 0) & (o != p);
+}
+
+#if defined(__SSE2__)
+// Rounds r..r + 7 of player p at once (all within the rows), as EntryFlagged tests them one by
+// one: the answers are gathered, the tests run on eight entries side by side. The sums of results
+// wrap at 16 bits only far from 4 (a result is 1..3 where it counts), so they tell as the wider ones.
+bool EightEntriesFlagged(const SwissRows& rows, int p, int r, int32_t& unplayed) {
+    const std::ptrdiff_t own = p * rows.stride + r;
+    const auto load = [](const int16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i o = load(rows.opponents0 + own);
+    const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(o, zero),
+                                         _mm_cmpgt_epi16(o, _mm_set1_epi16(static_cast<int16_t>(rows.n))));
+    if (_mm_movemask_epi8(outside) != 0) return true;
+    std::array<int16_t, 8> theirResults;  // each written below before it is read
+    std::array<int16_t, 8> theirColors;
+    for (int k = 0; k < 8; ++k) {
+        const std::ptrdiff_t theirs = rows.opponents0[own + k] * rows.stride + r + k;
+        theirResults[static_cast<size_t>(k)] = rows.results0[theirs];
+        theirColors[static_cast<size_t>(k)] = rows.colors0[theirs];
+    }
+    const __m128i mine = load(rows.results0 + own);
+    const __m128i hasResult = _mm_and_si128(_mm_cmpgt_epi16(mine, _mm_set1_epi16(ResultLoss - 1)),
+                                            _mm_cmplt_epi16(mine, _mm_set1_epi16(ResultWin + 1)));
+    const __m128i answered = _mm_cmpeq_epi16(_mm_add_epi16(mine, load(theirResults.data())),
+                                             _mm_set1_epi16(ResultLoss + ResultWin));
+    const __m128i black = _mm_cmpeq_epi16(load(rows.colors0 + own), _mm_set1_epi16(ColorBlack));
+    const __m128i white = _mm_cmpeq_epi16(load(theirColors.data()), _mm_set1_epi16(ColorWhite));
+    const __m128i wrong = _mm_or_si128(_mm_andnot_si128(answered, hasResult), _mm_andnot_si128(white, black));
+    const __m128i self = _mm_cmpeq_epi16(o, _mm_set1_epi16(static_cast<int16_t>(p)));
+    const __m128i aside = _mm_or_si128(self, _mm_cmpeq_epi16(o, zero));
+    // Each entry gives two bits of the masks.
+    unplayed += static_cast<int32_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(self))) / 2);
+    return _mm_movemask_epi8(_mm_andnot_si128(aside, wrong)) != 0;
+}
+#endif
+
 // Whether any row may show a message or stop the file, by the tests of RowFlagged for results and
 // colours at once: a file that passes both shows nothing and stops nowhere.
 RowScan ScanRows(const TournamentModel& m) {
@@ -254,27 +323,20 @@ RowScan ScanRows(const TournamentModel& m) {
     const int rounds = m.RoundCount;
     if (n < 1) return scan;
     // Rows lie at one distance from each other: an opponent's answer is found from row 0.
-    const int16_t* const results0 = m.ResultsOf(0);
-    const int16_t* const colors0 = m.ColorsOf(0);
-    const std::ptrdiff_t stride = m.ResultsOf(1) - results0;
+    const SwissRows rows{m.OpponentsOf(0), m.ResultsOf(0), m.ColorsOf(0), m.ResultsOf(1) - m.ResultsOf(0), n};
     int32_t unplayed = 0;
     for (int p = 1; p <= n; ++p) {
-        const int16_t* opponents = m.OpponentsOf(p);
-        const int16_t* results = m.ResultsOf(p);
-        const int16_t* colors = m.ColorsOf(p);
-        for (int r = 1; r <= rounds; ++r) {
-            const int o = opponents[r];
-            unplayed += static_cast<int32_t>(o == p);
-            if (static_cast<unsigned>(o) > static_cast<unsigned>(n)) {
+        int r = 1;
+#if defined(__SSE2__)
+        for (; r + 7 <= rounds; r += 8) {
+            if (EightEntriesFlagged(rows, p, r, unplayed)) {
                 scan.flagged = true;
                 return scan;
             }
-            // The rows of 0 and of p are looked up as well, and their answers left aside.
-            const std::ptrdiff_t theirs = o * stride + r;
-            // Both tests always run: one branch for the two.
-            const bool wrong = (static_cast<int>(IsWrongAnswer(results[r], results0[theirs])) |
-                                static_cast<int>(IsWrongColourAnswer(colors[r], colors0[theirs]))) != 0;
-            if (wrong & (o != 0) & (o != p)) {
+        }
+#endif
+        for (; r <= rounds; ++r) {
+            if (EntryFlagged(rows, p, r, unplayed)) {
                 scan.flagged = true;
                 return scan;
             }
@@ -310,6 +372,77 @@ Points PointsOf(int16_t result, bool unplayed, bool roundRobinCell, bool average
     return {score, 0.5};  // unplayed win or loss with the average rule off
 }
 
+// One to three digits at `at` and a character that is no digit: their count and value; a count
+// of 0 when there is no digit or a fourth one.
+struct SmallNumber {
+    size_t count;
+    int64_t value;
+};
+SmallNumber ReadSmallNumber(const char* at) {
+    const auto digit = [at](size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(at[k])) - '0';
+    };
+    const unsigned d0 = digit(0);
+    if (d0 > 9) return {0, 0};
+    const unsigned d1 = digit(1);
+    if (d1 > 9) return {1, d0};
+    const unsigned d2 = digit(2);
+    if (d2 > 9) return {2, d0 * 10 + d1};
+    if (digit(3) <= 9) return {0, 0};
+    return {3, d0 * 100 + d1 * 10 + d2};
+}
+
+// A game in one of the four usual shapes at s, right after a blank (no number pending): "12:W",
+// "12w1 ", "+W12" and "+12W ", with one to three digits, read as the scan of its characters would
+// take it. `end` is the position the scan goes on from; 0 leaves anything else (a number that may
+// be the rating, other letters) to that scan.
+struct UsualGame {
+    size_t end = 0;
+    int64_t opponent = 0;
+    int16_t result = ResultNone;
+    int16_t color = ColorNone;
+    bool keepsNumber = false;  // "+W12", "+12W": the scan reads the digits as a pending number
+};
+
+[[gnu::always_inline]] inline UsualGame ReadUsualGame(const char* line, size_t s, int64_t plainNumberLimit) {
+    const char c0 = line[s];
+    if (IsDigit(c0)) {
+        // "12:W" (an upper-case letter) or "12w1 ".
+        const SmallNumber number = ReadSmallNumber(line + s);
+        if (number.count == 0 || number.value > plainNumberLimit) return {};
+        const size_t j = s + number.count;
+        const char a = line[j];
+        const char b = line[j + 1];
+        if (a == ':') {
+            const int16_t result = b == 'W'   ? ResultWin
+                                   : b == 'D' ? ResultDraw
+                                   : b == 'L' ? ResultLoss
+                                              : ResultNone;
+            if (result == ResultNone) return {};
+            return {j + 2, number.value, result, ColorWhite, false};
+        }
+        if ((a == 'w' || a == 'b') && IsScore(b) && line[j + 2] == ' ')
+            return {j + 2, number.value, ScoreResult(b), a == 'b' ? ColorBlack : ColorWhite, false};
+        return {};
+    }
+    if (c0 != '+' && c0 != '=' && c0 != '-') return {};
+    const char c1 = line[s + 1];
+    if (c1 == 'W' || c1 == 'B') {
+        // "+W12": the digits stay pending behind the game.
+        const SmallNumber number = ReadSmallNumber(line + s + 2);
+        if (number.count == 0 || number.value > plainNumberLimit) return {};
+        return {s + 2 + number.count, number.value, SignResult(c0), ColourOf(c1), true};
+    }
+    // "+12W ", "+12b ": a colour letter and a blank behind the digits; the scan reads the digits
+    // again behind the game, so they stay pending up to the blank.
+    const SmallNumber number = ReadSmallNumber(line + s + 1);
+    const size_t j = s + 1 + number.count;
+    if (number.count == 0 || !IsColourLetter(line[j]) || line[j + 1] != ' ' ||
+        number.value > plainNumberLimit)
+        return {};
+    return {j + 1, number.value, SignResult(c0), ColourOf(line[j]), true};
+}
+
 // The scan state of one player line and of the file being read.
 class Reader {
   public:
@@ -335,7 +468,7 @@ class Reader {
     // alone; the tokens themselves may overlap the next positions, which are scanned as well.
     [[gnu::always_inline]] size_t TakeDigits(const char* line, size_t i);
     [[gnu::always_inline]] size_t TakeBlanksAndGames(const char* line, size_t i, size_t len);
-    [[gnu::always_inline]] size_t TakeUsualGame(const char* line, size_t s);
+    [[gnu::always_inline]] size_t TakePlayedGames(const char* line, UsualGame game, size_t len);
     int64_t TakeLargeNumber(int64_t pending);
     void MatchAfterBlank(const TokenStart& t);
     void MatchAfterColourLetter(const TokenStart& t);
@@ -356,8 +489,10 @@ class Reader {
     TournamentModel& m_;
     Messages& messages_;
     // The last line read, tabs replaced, followed by LinePad blanks: the matchers look a few
+    // characters ahead without testing for the line's end, which reads as blanks, and the search
+    // for tabs and stars reads sixteen characters at a time.
     // characters ahead without testing for the line's end, which reads as blanks.
-    static constexpr size_t LinePad = 8;
+    static constexpr size_t LinePad = 16;
     static constexpr size_t LineRoom = 256;
     std::string line_;
     size_t lineSize_ = 0;
@@ -425,14 +560,33 @@ bool HasTripleStar(std::string_view line) {
     return false;
 }
 
+// Whether the line has a tab or a star, the characters that need a second look; `padded` holds
+// the line and at least 15 more characters, none of them a tab or a star.
+bool HasTabOrStar(const char* padded, size_t size) {
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i star = _mm_set1_epi8('*');
+    for (size_t i = 0; i < size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, star))) != 0)
+            return true;
+    }
+    return false;
+#else
+    const std::string_view line(padded, size);
+    return line.find_first_of("\t*") != std::string_view::npos;
+#endif
+}
+
 void Reader::TakeLine(std::string_view line) {
     line_.assign(line);
     line_.append(LinePad, ' ');
     lineSize_ = line.size();
     ++lineNumber_;
-    if (line.find('\t') != std::string_view::npos)
+    if (HasTabOrStar(line_.data(), lineSize_)) {
         std::replace(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(lineSize_), '\t', ' ');
-    if (HasTripleStar(Line())) m_.IsDoubleRoundRobin = FlagTrue;
+        if (HasTripleStar(Line())) m_.IsDoubleRoundRobin = FlagTrue;
+    }
     if (IsPlayerLine(Line())) ScanPlayerLine();
 }
 
@@ -462,13 +616,17 @@ void Reader::ScanPlayerLine() {
                 // A name or a note: nothing begins here, and a pending number ends.
                 pending_ = 0;
                 do ++i;
-                while (ClassOf(padded[i]) == ScanClass::Plain);
+                while (IsPassive(padded[i]));
                 continue;
             case ScanClass::Digit:
                 i = TakeDigits(padded, i);
                 continue;
             case ScanClass::ColourUpper:
-                break;
+                // Behind a pending number the letter keeps it; else it begins a passive run.
+                if (pending_ != 0) break;
+                do ++i;
+                while (IsPassive(padded[i]));
+                continue;
             case ScanClass::Blank:
                 i = TakeBlanksAndGames(padded, i, len);
                 continue;
@@ -530,11 +688,59 @@ void Reader::ScanPlayerLine() {
 // first number above 600 on the line, which is the rating.
 inline size_t Reader::TakeDigits(const char* line, size_t i) {
     int64_t pending = pending_;
+    int64_t limit = plainNumberLimit_;
+    auto digit = static_cast<unsigned>(static_cast<unsigned char>(line[i])) - '0';
     do {
-        pending = pending * 10 + (line[i] - '0');
-        if (pending > plainNumberLimit_) pending = TakeLargeNumber(pending);
+        pending = pending * 10 + digit;
+        if (pending > limit) {
+            pending = TakeLargeNumber(pending);
+            limit = plainNumberLimit_;  // raised once the rating is taken
+        }
         ++i;
-    } while (IsDigit(line[i]));
+        digit = static_cast<unsigned>(static_cast<unsigned char>(line[i])) - '0';
+    } while (digit <= 9);
+    pending_ = pending;
+    return i;
+}
+
+// From a played game of the usual shapes: the game and those that follow it word by word, each
+// with the blanks in front of it, while the row has room. They are stored as StoreResult stores a
+// played game, with the line's tallies held in locals until the run ends. Returns the position
+// after the last game stored, or the last blank before the first word it did not take.
+inline size_t Reader::TakePlayedGames(const char* line, UsualGame game, size_t len) {
+    int g = g_;
+    int halves = 0, beforeHalves = 0;
+    const int64_t limit = plainNumberLimit_;
+    const int beforeRounds = beforeRounds_;
+    const TournamentModel::WritableRows rows = rows_;
+    size_t i = 0;
+    int64_t pending = 0;
+    while (true) {
+        ++g;
+        const auto r = static_cast<size_t>(g);
+        rows.opponents[r] = static_cast<int16_t>(game.opponent);
+        rows.results[r] = game.result;
+        rows.colors[r] = game.color;
+        // A usual game's result is a loss, a draw or a win: 0, 1 or 2 halves.
+        const int gameHalves = game.result - ResultLoss;
+        halves += gameHalves;
+        beforeHalves += beforeRounds >= g ? gameHalves : 0;
+        i = game.end;
+        if (i >= len || line[i] != ' ') {
+            pending = game.keepsNumber ? game.opponent : 0;
+            break;
+        }
+        while (line[i + 1] == ' ') ++i;
+        if (i + 1 >= len || g >= MaxRounds) break;
+        game = ReadUsualGame(line, i + 1, limit);
+        // A game against 0 is an unplayed one, stored the long way.
+        if (game.end == 0 || game.opponent == 0) break;
+    }
+    g_ = g;
+    scoreHalves_ += halves;
+    adjustedHalves_ += halves;
+    beforeScoreHalves_ += beforeHalves;
+    beforeAdjustedHalves_ += beforeHalves;
     pending_ = pending;
     return i;
 }
@@ -551,89 +757,26 @@ inline size_t Reader::TakeBlanksAndGames(const char* line, size_t i, size_t len)
         if (i + 1 >= len) return len;
         // A usual game has no blank among its first three characters, so the tokens that begin
         // at the blank cannot be there as well.
-        const size_t end = TakeUsualGame(line, i + 1);
-        if (end == 0) {
+        const UsualGame game = HasRoom() ? ReadUsualGame(line, i + 1, plainNumberLimit_) : UsualGame{};
+        if (game.end == 0) {
             // A token after a blank has a blank as its third or fourth character.
             if (kAfterBlank[static_cast<unsigned char>(line[i + 1])] &&
                 (line[i + 2] == ' ' || line[i + 3] == ' '))
                 MatchAfterBlank(TokenStart{i, ' ', line[i + 1], line[i + 2], line[i + 3]});
+            // A number behind the blanks (a rating, a score) is read at once.
+            if (IsDigit(line[i + 1])) return TakeDigits(line, i + 1);
             return i + 1;
+        }
+        size_t end = game.end;
+        if (game.opponent == 0) {
+            // An unplayed game: the number it leaves pending is 0 as well.
+            StoreResult(game.result, 0, game.color, false, false);
+        } else {
+            end = TakePlayedGames(line, game, len);
         }
         if (end >= len || line[end] != ' ') return end;
         i = end;
     }
-}
-
-// One to three digits at `at` and a character that is no digit: their count and value; a count
-// of 0 when there is no digit or a fourth one.
-struct SmallNumber {
-    size_t count;
-    int64_t value;
-};
-SmallNumber ReadSmallNumber(const char* at) {
-    const auto digit = [at](size_t k) {
-        return static_cast<unsigned>(static_cast<unsigned char>(at[k])) - '0';
-    };
-    const unsigned d0 = digit(0);
-    if (d0 > 9) return {0, 0};
-    const unsigned d1 = digit(1);
-    if (d1 > 9) return {1, d0};
-    const unsigned d2 = digit(2);
-    if (d2 > 9) return {2, d0 * 10 + d1};
-    if (digit(3) <= 9) return {0, 0};
-    return {3, d0 * 100 + d1 * 10 + d2};
-}
-
-// A game in one of the four usual shapes at s, right after a blank (no number pending): "12:W",
-// "12w1 ", "+W12" and "+12W ", with one to three digits. It is taken as the scan of its
-// characters would take it, leaving the same pending number, and the position the scan goes on
-// from is returned; 0 leaves anything else (a full row, a number that may be the rating, other
-// letters) to that scan.
-inline size_t Reader::TakeUsualGame(const char* line, size_t s) {
-    if (!HasRoom()) return 0;
-    const char c0 = line[s];
-    if (IsDigit(c0)) {
-        // "12:W" (an upper-case letter) or "12w1 ".
-        const SmallNumber number = ReadSmallNumber(line + s);
-        if (number.count == 0 || number.value > plainNumberLimit_) return 0;
-        const size_t j = s + number.count;
-        const char a = line[j];
-        const char b = line[j + 1];
-        if (a == ':') {
-            const int16_t result = b == 'W'   ? ResultWin
-                                   : b == 'D' ? ResultDraw
-                                   : b == 'L' ? ResultLoss
-                                              : ResultNone;
-            if (result == ResultNone) return 0;
-            StoreResult(result, number.value, ColorWhite, false, false);
-            return j + 2;
-        }
-        if ((a == 'w' || a == 'b') && IsScore(b) && line[j + 2] == ' ') {
-            StoreResult(ScoreResult(b), number.value, a == 'b' ? ColorBlack : ColorWhite, false, false);
-            return j + 2;
-        }
-        return 0;
-    }
-    if (c0 != '+' && c0 != '=' && c0 != '-') return 0;
-    const char c1 = line[s + 1];
-    if (c1 == 'W' || c1 == 'B') {
-        // "+W12": the digits stay pending behind the game.
-        const SmallNumber number = ReadSmallNumber(line + s + 2);
-        if (number.count == 0 || number.value > plainNumberLimit_) return 0;
-        StoreResult(SignResult(c0), number.value, ColourOf(c1), false, false);
-        pending_ = number.value;
-        return s + 2 + number.count;
-    }
-    // "+12W ", "+12b ": a colour letter and a blank behind the digits; the scan reads the digits
-    // again behind the game, so they stay pending up to the blank.
-    const SmallNumber number = ReadSmallNumber(line + s + 1);
-    const size_t j = s + 1 + number.count;
-    if (number.count == 0 || !IsColourLetter(line[j]) || line[j + 1] != ' ' ||
-        number.value > plainNumberLimit_)
-        return 0;
-    StoreResult(SignResult(c0), number.value, ColourOf(line[j]), false, false);
-    pending_ = number.value;
-    return j + 1;
 }
 
 // A number above the plain limit: the line's rating when none was taken yet (the number starts
