@@ -491,7 +491,6 @@ class Reader {
     // The last line read, tabs replaced, followed by LinePad blanks: the matchers look a few
     // characters ahead without testing for the line's end, which reads as blanks, and the search
     // for tabs and stars reads sixteen characters at a time.
-    // characters ahead without testing for the line's end, which reads as blanks.
     static constexpr size_t LinePad = 16;
     static constexpr size_t LineRoom = 256;
     std::string line_;
