@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -169,8 +170,8 @@ void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& 
 // Shares the texts through `lines` while it lives.
 class SharedPairTexts {
   public:
-    SharedPairTexts(ReportLines& lines, PlayerPairTexts& texts) : lines_(lines) {
-        lines_.SharePairTexts(&texts);
+    SharedPairTexts(ReportLines& lines, PlayerPairTexts* texts) : lines_(lines) {
+        lines_.SharePairTexts(texts);
     }
     ~SharedPairTexts() { lines_.SharePairTexts(nullptr); }
     SharedPairTexts(const SharedPairTexts&) = delete;
@@ -192,7 +193,8 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     }
     lines.Write("Analyzing input file: " + ReportedPath(directory, fileName));
     lines.WriteSingleFileOnly("");
-    const size_t lineWidth = LineWidth(m);
+    // Only the single-file report's rows use it.
+    const size_t lineWidth = single ? LineWidth(m) : 0;
     if (single) {
         WriteKalveronStanding(m, lineWidth, lines);
         lines.Write("");
@@ -208,14 +210,17 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     // In all-files mode the four single methods write nothing and feed no total: only the single-file
     // report makes them. Figures asked for count them in both modes.
-    // One set of pair line texts for every method of the section, the combined one's too.
-    PlayerPairTexts texts(m);
-    SharedPairTexts shared(lines, texts);
+    // One set of pair line texts for every method of the section, the combined one's too; an
+    // all-files section writes no pair lines.
+    std::optional<PlayerPairTexts> texts;
+    if (single) texts.emplace(m);
+    PlayerPairTexts* const shared = texts ? &*texts : nullptr;
+    SharedPairTexts sharing(lines, shared);
     if (swiss && (single || context.figures != nullptr)) {
         for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,
                                        PredictedMethod::Kalveron, PredictedMethod::Progressive}) {
             const PredictionCounters counters =
-                WriteMethodPredictiveness(m, context.selection, method, lines, nullptr, &texts);
+                WriteMethodPredictiveness(m, context.selection, method, lines, nullptr, shared);
             if (context.figures != nullptr) context.figures->methods.push_back({method, counters});
         }
     }

@@ -40,11 +40,57 @@ Decimal15 QuartersToDecimal15(double x, double quarters) {
     return d;
 }
 
+constexpr double kExactPowersOfTen[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The last `count` decimal digits of v, zeros in front, ending before `end`.
+void WriteDigitCharsBefore(char* end, uint64_t v, int count) {
+    for (int i = 0; i < count; ++i, v /= 10) *--end = static_cast<char>('0' + v % 10);
+}
+
+// The 15 digits of x with 10^-8 <= |x| < 10^15 worked out from the exact product of |x| and
+// the power of ten that gives it 15 digits before the point: the product is y + error, both
+// doubles (error exact through fma), and its rounding to a whole number is that of the binary
+// value. False when the product falls outside 15 digits (the power was misjudged) or sits
+// exactly on a half, whose rounding is left to the general form.
+bool ToDecimal15Direct(double x, Decimal15& d) {
+    const double ax = std::fabs(x);
+    if (!(ax >= 1e-8 && ax < 1e15)) return false;
+    int exponent = 0;  // 10^exponent <= ax, judged exactly above 1 and roughly below
+    if (ax >= 1) {
+        while (ax >= kExactPowersOfTen[exponent + 1]) ++exponent;
+    } else {
+        exponent = -1;
+        while (exponent > -8 && ax * kExactPowersOfTen[-exponent] < 1) --exponent;
+    }
+    const double scale = kExactPowersOfTen[14 - exponent];
+    const double y = ax * scale;
+    const double error = std::fma(ax, scale, -y);
+    // The exact product within [10^14, 10^15).
+    if (y < 1e14 || (y == 1e14 && error < 0) || y >= 1e15) return false;
+    const auto whole = static_cast<uint64_t>(y);  // below 2^53: y - whole is exact
+    const double aboveHalf = (y - static_cast<double>(whole) - 0.5) + error;  // its sign is exact
+    if (aboveHalf == 0) return false;
+    uint64_t rounded = whole + (aboveHalf > 0 ? 1 : 0);
+    if (rounded == 1000000000000000) {
+        rounded /= 10;
+        ++exponent;
+    }
+    d.negative = std::signbit(x);
+    d.zero = false;
+    WriteDigitCharsBefore(d.digits + 15, rounded, 15);
+    d.exponent = exponent;
+    return true;
+}
+
 }  // namespace
 
 Decimal15 ToDecimal15(double x) {
     const double quarters = x * 4;  // exact: a power of two
     if (IsWholeBelow4e12(quarters)) return QuartersToDecimal15(x, quarters);
+    Decimal15 d;
+    if (ToDecimal15Direct(x, d)) return d;
     return ToDecimal15ByCharconv(x);
 }
 
