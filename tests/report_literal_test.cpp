@@ -41,7 +41,15 @@ std::vector<double> NumberSamples() {
                                   -1e40,
                                   std::numeric_limits<double>::max(),
                                   0.1 + 0.2,
-                                  100 - 1e-14};
+                                  100 - 1e-14,
+                                  999999999.75,
+                                  -999999999.75,
+                                  1e9,
+                                  1e9 + 0.25,
+                                  -1e9 - 0.5,
+                                  1e20,
+                                  -1e20,
+                                  -0.25};
     for (int k = -40000; k <= 40000; ++k) values.push_back(k / 8.0);  // quarters, and halves of quarters
     for (int k = -30000; k <= 30000; k += 7) values.push_back(k / 1000.0);
     for (int k = 1; k <= 3000; ++k) {

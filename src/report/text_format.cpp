@@ -368,6 +368,21 @@ char* WriteFixedTwoDecimals(char* at, double x) {
     return at + 3;
 }
 
+// FixedNumber with two decimals of a value in quarters below 10^9, the form of most values of
+// the report: the quarters give the decimals exactly, as in WriteFixedQuarters, in 32-bit steps.
+// nullptr for any other value.
+char* WriteTwoDecimalQuarters(char* at, double x) {
+    const double quarters = std::fabs(x) * 4;  // exact: a power of two
+    if (!(quarters < 4e9)) return nullptr;
+    const auto q = static_cast<uint32_t>(quarters);
+    if (static_cast<double>(q) != quarters) return nullptr;
+    if (std::signbit(x) && q != 0) *at++ = '-';
+    at = WriteSmallDigits(at, q / 4);
+    static constexpr char kDecimals[4][4] = {".00", ".25", ".50", ".75"};
+    std::memcpy(at, kDecimals[q % 4], 3);
+    return at + 3;
+}
+
 [[gnu::noinline]] char* WriteFixedAny(char* at, double x, int decimals) {
     if (decimals < 0 || decimals > kMostWrittenDecimals) RaiseRunTimeError("number of decimals out of range");
     if (char* end = WriteFixedQuarters(at, x, decimals)) return end;
@@ -379,6 +394,7 @@ char* WriteFixedTwoDecimals(char* at, double x) {
 
 char* WriteFixedNumber(char* at, double x, int decimals) {
     if (decimals == 2) {
+        if (char* end = WriteTwoDecimalQuarters(at, x)) return end;
         if (char* end = WriteFixedTwoDecimals(at, x)) return end;
     }
     return WriteFixedAny(at, x, decimals);
