@@ -181,6 +181,19 @@ class SharedPairTexts {
     ReportLines& lines_;
 };
 
+// ReportedPath appended to `line`, which has room made for it first.
+void AppendReportedPath(std::string& line, const std::string& directory, const std::string& fileName) {
+    const size_t start = line.size();
+    line.reserve(start + directory.size() + 1 + fileName.size());
+    line += directory;
+    line += '/';
+    line += fileName;
+    for (size_t i = start; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b < 0x20 || b == 0x7F) line[i] = '?';
+    }
+}
+
 BatchCounters WriteSection(const ReportContext& context, const std::string& directory,
                            const std::string& fileName, ReportLines& lines) {
     const TournamentModel& m = context.model;
@@ -191,7 +204,9 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
         context.figures->players = m.PlayerCount;
         context.figures->rounds = m.RoundCount;
     }
-    lines.Write("Analyzing input file: " + ReportedPath(directory, fileName));
+    std::string analyzing = "Analyzing input file: ";
+    AppendReportedPath(analyzing, directory, fileName);
+    lines.Write(analyzing);
     lines.WriteSingleFileOnly("");
     // Only the single-file report's rows use it.
     const size_t lineWidth = single ? LineWidth(m) : 0;
@@ -255,11 +270,8 @@ ReportResult WriteReportSection(const ReportContext& context, const std::string&
 }  // namespace
 
 std::string ReportedPath(const std::string& directory, const std::string& fileName) {
-    std::string path = directory + "/" + fileName;
-    for (char& c : path) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) c = '?';
-    }
+    std::string path;
+    AppendReportedPath(path, directory, fileName);
     return path;
 }
 
