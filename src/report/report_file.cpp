@@ -20,6 +20,9 @@ constexpr const char* kReportFailure =
     "Unexpected error in Showing the result file. Maybe WORDPAD.EXE wasn't found.\r"
     "As a last resort you might include the line 'Editor=Notepad' in the TIEBREAK.INI file.";
 
+// More than an all-files section usually holds: its name line, the Predicted line and a blank.
+constexpr size_t kAllFilesSectionRoom = 1000;
+
 const std::string& LineOf(const TournamentModel& m, int p) {
     return m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
 }
@@ -284,8 +287,9 @@ ReportResult ReportFile(const ReportContext& context, const std::string& directo
 ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, ReportSink& sink) {
     std::string pending;
-    // Room for what gathers before it is handed on, and a line more.
-    pending.reserve(ReportLines::kHandOnSize + 2048);
+    // Room for what gathers before it is handed on, and a line more; an all-files section is a
+    // few short lines, which a small piece of memory is quicker to get for.
+    pending.reserve(context.SingleFileMode ? ReportLines::kHandOnSize + 2048 : kAllFilesSectionRoom);
     ReportLines lines(pending, context.SingleFileMode, &sink);
     return WriteReportSection(context, directory, fileName, lines);
 }
