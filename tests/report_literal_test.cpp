@@ -44,6 +44,8 @@ std::vector<double> NumberSamples() {
                                   std::numeric_limits<double>::max(),
                                   0.1 + 0.2,
                                   100 - 1e-14,
+                                  999999999.5,
+                                  1e9 + 0.5,
                                   999999999.75,
                                   -999999999.75,
                                   1e9,

@@ -322,18 +322,6 @@ char* WriteTrimmedNumber(char* at, double x) {
     return end;
 }
 
-char* WriteScoreText(char* at, double x) {
-    char* end = WritePlainNumber(at, x);
-    if (end - at >= 2 && end[-2] == '.' && end[-1] == '5') {
-        end[-2] = '\xBD';
-        --end;
-        if (end - at >= 2 && end[-2] == ' ') *end++ = ' ';
-    } else {
-        *end++ = ' ';
-    }
-    return end;
-}
-
 namespace {
 
 // The digits of v below 10^9, one at least, written from `at`; returns the end.
@@ -347,6 +335,24 @@ char* WriteSmallDigits(char* at, uint32_t v) {
         return at + 2;
     }
     return WriteDigits(at, v);
+}
+
+// ScoreText of a score in halves from 0 to below 10^9, every score of a tournament: the
+// digits of the whole points, then the half-point sign or a blank (" \xBD " for a lone half).
+// nullptr for any other value.
+char* WriteScoreHalves(char* at, double x) {
+    const double halves = x * 2;  // exact: a power of two
+    if (!(halves >= 0 && halves < 2e9)) return nullptr;
+    const auto h = static_cast<uint32_t>(halves);
+    if (static_cast<double>(h) != halves) return nullptr;
+    *at++ = ' ';
+    if (h == 1) {
+        std::memcpy(at, "\xBD ", 2);
+        return at + 2;
+    }
+    at = WriteSmallDigits(at, h / 2);
+    *at = h % 2 == 1 ? '\xBD' : ' ';
+    return at + 1;
 }
 
 // WriteFixedDirect with two decimals for |x| x 100 below 10^9, the decimals of most values of
@@ -391,6 +397,19 @@ char* WriteTwoDecimalQuarters(char* at, double x) {
 }
 
 }  // namespace
+
+char* WriteScoreText(char* at, double x) {
+    if (char* end = WriteScoreHalves(at, x)) return end;
+    char* end = WritePlainNumber(at, x);
+    if (end - at >= 2 && end[-2] == '.' && end[-1] == '5') {
+        end[-2] = '\xBD';
+        --end;
+        if (end - at >= 2 && end[-2] == ' ') *end++ = ' ';
+    } else {
+        *end++ = ' ';
+    }
+    return end;
+}
 
 char* WriteFixedNumber(char* at, double x, int decimals) {
     if (decimals == 2) {
