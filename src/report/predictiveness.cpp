@@ -842,7 +842,13 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
     const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
     if (names_.size() < (index + 1) * kNameBlock)
         names_.resize((index < PlayerSlots() ? PlayerSlots() : MaxPlayers + 1) * kNameBlock, ' ');
-    std::memcpy(names_.data() + index * kNameBlock, name.data(), name.size());
+    // Most names are a whole 20 characters: a copy of known length.
+    char* const nameAt = names_.data() + index * kNameBlock;
+    if (name.size() == 20) {
+        std::memcpy(nameAt, name.data(), 20);
+    } else {
+        std::memcpy(nameAt, name.data(), name.size());
+    }
     pieces.value = static_cast<uint32_t>(start);
     pieces.name = static_cast<uint32_t>(index * kNameBlock);
     pieces.valueLength = static_cast<uint32_t>(length);
