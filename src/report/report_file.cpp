@@ -1,6 +1,7 @@
 #include "report/report_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -92,7 +93,8 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
             --at;
         }
         at = WriteLiteral(at, " place : ");
-        at = WriteRightAligned(at, number, WriteTrimmedNumber(number, i), 3);
+        // The place is a whole number from 1: its digits, as the trimmed number would show them.
+        at = WriteRightAligned(at, number, std::to_chars(number, number + sizeof number, i).ptr, 3);
         *at++ = ' ';
         at = WriteScoreText(at, m.Score(StageAfter, p));
         char* const buchholz = at;
