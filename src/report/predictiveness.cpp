@@ -424,9 +424,10 @@ class MethodPass {
         const int* const ids = combinedIds_.data();
         const size_t last = combinedIds_.size() - 1;
         const double finalA = final_[static_cast<size_t>(a)];
+        const double firstA = m_.TieValue(StageBefore, ids[0], a);
         for (; b != 0; b = next[static_cast<size_t>(b)]) {
             size_t k = 0;
-            double valueA = m_.TieValue(StageBefore, ids[0], a);
+            double valueA = firstA;
             double valueB = m_.TieValue(StageBefore, ids[0], b);
             while (valueA == valueB && k < last) {
                 ++k;
