@@ -2,6 +2,7 @@
 // over many values, whole sections over many generated files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -12,6 +13,7 @@
 #include "generator.h"
 #include "report/combined_standing.h"
 #include "report/report_file.h"
+#include "report/statistics_lines.h"
 #include "report/text_format.h"
 #include "support/literal_report.h"
 #include "support/methods_test_support.h"
@@ -41,7 +43,17 @@ std::vector<double> NumberSamples() {
                                   -1e40,
                                   std::numeric_limits<double>::max(),
                                   0.1 + 0.2,
-                                  100 - 1e-14};
+                                  100 - 1e-14,
+                                  999999999.5,
+                                  1e9 + 0.5,
+                                  999999999.75,
+                                  -999999999.75,
+                                  1e9,
+                                  1e9 + 0.25,
+                                  -1e9 - 0.5,
+                                  1e20,
+                                  -1e20,
+                                  -0.25};
     for (int k = -40000; k <= 40000; ++k) values.push_back(k / 8.0);  // quarters, and halves of quarters
     for (int k = -30000; k <= 30000; k += 7) values.push_back(k / 1000.0);
     for (int k = 1; k <= 3000; ++k) {
@@ -131,6 +143,31 @@ TEST(LiteralNumberTexts, TheWrittenTextsAreThoseOfTheLiteralForms) {
     EXPECT_THROW(WriteFixedNumber(buffer, 1.5, kMostWrittenDecimals + 1), RunTimeError);
     EXPECT_THROW(WriteFixedNumber(buffer, 1.5, -1), RunTimeError);
     EXPECT_THROW(WritePlainNumber(buffer, std::numeric_limits<double>::infinity()), RunTimeError);
+}
+
+// Every count of a small file, then counts far beyond a file's: the totals of a batch reach the
+// 32-bit limit, where the percentages and the shares are longest.
+TEST(LiteralNumberTexts, PredictedLinesAreThoseOfTheLiteralForm) {
+    std::vector<int64_t> counts;
+    for (int64_t c = 0; c <= 40; ++c) counts.push_back(c);
+    for (int64_t c : {97LL, 1000LL, 99999LL, 123456789LL, 2147483647LL, 4294967294LL}) counts.push_back(c);
+    int differences = 0;
+    size_t longest = 0;
+    for (int64_t p : counts) {
+        for (int64_t n : counts) {
+            if (p + n < 1) continue;
+            for (int64_t dp : {0, 1, 7, 29, 2147483647}) {
+                for (int64_t dn : {0, 3, 30, 1000000}) {
+                    const std::string line = PredictedLine(p, n, dp, dn);
+                    longest = std::max(longest, line.size());
+                    if (line != test::PredictedLineLiteral(p, n, dp, dn) && ++differences < 10)
+                        ADD_FAILURE() << p << " " << n << " " << dp << " " << dn << ": " << line;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(longest, 100u);
 }
 
 struct SectionCase {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -162,6 +163,56 @@ TEST(Decimal15, TheDirectDigitsOfQuartersAreThoseOfCharconv) {
         direct += std::fabs(x) < 1e12 && x * 4 == std::trunc(x * 4);
     }
     EXPECT_GT(direct, 100000);
+}
+
+// Other values from 10^-8 up to 10^15 are worked out from an exact product with a power of ten:
+// shares, thirds, random values, the neighbours of every power of ten, products that round up
+// to 10^15 and ones exactly on a half of their 15th digit.
+TEST(Decimal15, TheDirectDigitsOfOtherValuesAreThoseOfCharconv) {
+    std::vector<double> values = {0.1 + 0.2,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  99999999999999.99,
+                                  9.9999999999999995,
+                                  0.99999999999999995,
+                                  999999999999999.4,
+                                  999999999999999.5,
+                                  999999999999999.9,
+                                  562949953421312.5,
+                                  562949953421313.5,
+                                  281474976710656.25,
+                                  1e-8,
+                                  5e-9,
+                                  1e15,
+                                  1e20,
+                                  12345678.9012345,
+                                  0.000123456789012345};
+    for (int whole = 1; whole <= 300; ++whole) {
+        for (int part = 0; part <= whole; ++part) values.push_back(static_cast<double>(part * 100) / whole);
+    }
+    for (int k = -9; k <= 16; ++k) {
+        const double power = std::pow(10.0, k);
+        double below = power;
+        double above = power;
+        for (int step = 0; step < 40; ++step) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+            values.insert(values.end(), {below, above});
+        }
+        values.push_back(power);
+    }
+    std::mt19937_64 random(9);
+    std::uniform_real_distribution<double> exponent(-9, 16);
+    for (int i = 0; i < 100000; ++i) values.push_back(std::pow(10.0, exponent(random)));
+    const size_t count = values.size();
+    for (size_t i = 0; i < count; ++i) values.push_back(-values[i]);
+    int differences = 0;
+    for (double x : values) {
+        const bool same = ToDecimal15(x) == ToDecimal15ByCharconv(x);
+        differences += same ? 0 : 1;
+        if (!same && differences < 20) ADD_FAILURE() << std::setprecision(17) << x;
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

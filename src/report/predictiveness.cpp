@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,10 +139,12 @@ class MethodPass {
           method_(method),
           spec_(SpecOf(method)),
           lines_(lines),
-          ownTexts_(m),
-          texts_(texts != nullptr ? *texts : ownTexts_),
-          tails_(method == PredictedMethod::Combined),
-          predicted_(predicted) {}
+          texts_(texts != nullptr         ? texts
+                 : lines.SingleFileMode() ? &ownTexts_.emplace(m)
+                                          : nullptr),
+          predicted_(predicted) {
+        if (lines.SingleFileMode()) tails_.emplace(method == PredictedMethod::Combined);
+    }
 
     PredictionCounters Run() {
         try {
@@ -195,14 +198,14 @@ class MethodPass {
     void WritePairLine(int a, int b, int column, size_t width1, size_t width2, std::string_view tail) {
         if (column < 0 || column > PlayerPairTexts::kPointsColumn)
             RaiseRunTimeError("tiebreak index out of range");
-        const Pieces pa = texts_.Made(column, a);
+        const Pieces pa = texts_->Made(column, a);
         WritePairLine(pa, b, column, width1, width2, tail);
     }
 
     // The same with a's pieces already made: the path of almost every line, so built in place.
     [[gnu::always_inline]] void WritePairLine(const Pieces& pa, int b, int column, size_t width1,
                                               size_t width2, std::string_view tail) {
-        const Pieces pb = texts_.Made(column, b);
+        const Pieces pb = texts_->Made(column, b);
         const size_t rightStart = std::max<size_t>(pa.leftLength, width1);
         const size_t nameStart = std::max<size_t>(rightStart + pb.rightLength, width2);
         const size_t tailStart = nameStart + pb.nameLength;
@@ -215,12 +218,12 @@ class MethodPass {
         // are its padding to the next column. Lines gather in the pass's buffer.
         StartBatch();
         char* const line = batch_.get() + batchUsed_;
-        const char* const text = texts_.Text(column, 0);
-        std::memcpy(line, texts_.Name(pa.name), kNameBlock);
+        const char* const text = texts_->Text(column, 0);
+        std::memcpy(line, texts_->Name(pa.name), kNameBlock);
         std::memcpy(line + pa.nameLength + 1, text + pa.value, kValueBlock);
         std::memcpy(line + rightStart, kVersusBlock, sizeof kVersusBlock);
         std::memcpy(line + rightStart + 6, text + pb.value, kValueBlock);
-        std::memcpy(line + nameStart, texts_.Name(pb.name), kNameBlock);
+        std::memcpy(line + nameStart, texts_->Name(pb.name), kNameBlock);
         std::memcpy(line + tailStart, tail.data(), kPairBlock);
         const size_t length = tailStart + tail.size();
         line[length] = '\r';
@@ -233,14 +236,14 @@ class MethodPass {
     // The same line, piece by piece, when a piece is longer than a block.
     [[gnu::noinline]] void WriteLongPairLine(int column, const Pieces& pa, const Pieces& pb,
                                              std::string_view tail, size_t width1, size_t width2) {
-        std::string line(texts_.Name(pa.name), pa.nameLength);
+        std::string line(texts_->Name(pa.name), pa.nameLength);
         line += ' ';
-        line.append(texts_.Text(column, pa.value), pa.valueLength);
+        line.append(texts_->Text(column, pa.value), pa.valueLength);
         PadRightInPlace(line, width1);
         line += " -vs- ";
-        line.append(texts_.Text(column, pb.value), pb.valueLength);
+        line.append(texts_->Text(column, pb.value), pb.valueLength);
         PadRightInPlace(line, width2);
-        line.append(texts_.Name(pb.name), pb.nameLength);
+        line.append(texts_->Name(pb.name), pb.nameLength);
         line += tail;
         line += "\r\n";
         AddLines(line);
@@ -291,6 +294,7 @@ class MethodPass {
         const bool single = lines_.SingleFileMode();
         // Without lines (an all-files section) the pairs of a file are too few to pay for the rows.
         const bool combinedRows = Combined() && single && StartCombinedRows();
+        const bool combinedCounts = Combined() && !single && ReadCombinedIds();
         const int column = spec_.tiebreakId;
         // The tails of a single method's verdicts, all made before any is viewed: making one
         // moves the others.
@@ -298,7 +302,7 @@ class MethodPass {
         if (single && !Combined()) {
             for (int pass = 0; pass < 2; ++pass) {
                 for (size_t v = 0; v < tails.size(); ++v)
-                    tails[v] = tails_.Tail(LineTails::None, static_cast<LineTails::Verdict>(v), column);
+                    tails[v] = tails_->Tail(LineTails::None, static_cast<LineTails::Verdict>(v), column);
             }
         }
         // Every pair a < b level on score before the cut, in player-number order.
@@ -308,6 +312,10 @@ class MethodPass {
             if (b == 0) continue;
             if (Combined() && combinedRows) {
                 CombinedLines(a, b, next);
+                continue;
+            }
+            if (combinedCounts) {
+                CountCombined(a, b, next);
                 continue;
             }
             if (Combined() || !single) {
@@ -324,7 +332,7 @@ class MethodPass {
                                              const std::array<std::string_view, LineTails::Ignored>& tails) {
         const int column = spec_.tiebreakId;
         if (column < 0 || column > ListCombined) RaiseRunTimeError("tiebreak index out of range");
-        const Pieces pa = texts_.Made(column, a);
+        const Pieces pa = texts_->Made(column, a);
         const auto ia = static_cast<size_t>(a);
         const double valueA = value_[ia];
         const double finalA = final_[ia];
@@ -391,7 +399,7 @@ class MethodPass {
             const bool points = pointsA || pointsDecided_[ib] != 0;
             const int column = points ? PlayerPairTexts::kPointsColumn : combinedIds_[k];
             if (points || k != 0) {
-                WritePairLine(texts_.Made(column, a), b, column, spec_.indirectWidth1, spec_.indirectWidth2,
+                WritePairLine(texts_->Made(column, a), b, column, spec_.indirectWidth1, spec_.indirectWidth2,
                               tail);
                 continue;
             }
@@ -401,7 +409,7 @@ class MethodPass {
             }
             const RightAndName right = blocks ? RightAndNameOf(firstColumn, b) : RightAndName{nullptr, 0};
             if (right.text == nullptr || right.length > kSideCopy) {
-                WritePairLine(texts_.Made(column, a), b, column, spec_.indirectWidth1, spec_.indirectWidth2,
+                WritePairLine(texts_->Made(column, a), b, column, spec_.indirectWidth1, spec_.indirectWidth2,
                               tail);
                 continue;
             }
@@ -409,18 +417,41 @@ class MethodPass {
         }
     }
 
+    // The combined method's verdicts of a with b and the players after b of the same score where
+    // no line is written (an all-files section), counted as IndirectPair counts them: the order
+    // of FirstDiffering, the selected ids read once.
+    [[gnu::noinline]] void CountCombined(int a, int b, const std::vector<int>& next) {
+        const int* const ids = combinedIds_.data();
+        const size_t last = combinedIds_.size() - 1;
+        const double finalA = final_[static_cast<size_t>(a)];
+        const double firstA = m_.TieValue(StageBefore, ids[0], a);
+        for (; b != 0; b = next[static_cast<size_t>(b)]) {
+            size_t k = 0;
+            double valueA = firstA;
+            double valueB = m_.TieValue(StageBefore, ids[0], b);
+            while (valueA == valueB && k < last) {
+                ++k;
+                valueA = m_.TieValue(StageBefore, ids[k], a);
+                valueB = m_.TieValue(StageBefore, ids[k], b);
+            }
+            const LineTails::Verdict verdict =
+                Count(Compare(valueA, valueB), finalA, final_[static_cast<size_t>(b)]);
+            if (predicted_ != nullptr) predicted_->push_back(verdict == LineTails::Predicted);
+        }
+    }
+
     // a's left side in `column` into `left`, followed by blanks, when it ends within the first
     // column of the indirect list and the blocks of RightAndNameOf can follow it: false if not.
     bool MakeLeft(int column, int a, char (&left)[kPairBlock]) {
         const size_t width1 = spec_.indirectWidth1;
-        const Pieces pa = texts_.Made(column, a);
+        const Pieces pa = texts_->Made(column, a);
         if (pa.leftLength > width1 || width1 > kSideCopy) return false;
         StartRightAndName();
         StartBatch();
         // A copy of its own: making b's pieces may move the column's text.
         std::memset(left, ' ', kPairBlock);
-        std::memcpy(left, texts_.Name(pa.name), pa.nameLength);
-        std::memcpy(left + pa.nameLength + 1, texts_.Text(column, pa.value), pa.valueLength);
+        std::memcpy(left, texts_->Name(pa.name), pa.nameLength);
+        std::memcpy(left + pa.nameLength + 1, texts_->Text(column, pa.value), pa.valueLength);
         return true;
     }
 
@@ -450,13 +481,7 @@ class MethodPass {
     // (made when first compared) and whether the direct encounter decided each player. False
     // for a selection whose ids or count a line could not show: those pairs go one by one.
     bool StartCombinedRows() {
-        const int count = selection_.SelectedCount;
-        if (count < 1 || count > MaxSelected) return false;
-        for (int k = 1; k <= count; ++k) {
-            const int id = selection_.SelectedTiebreaks[static_cast<size_t>(k)];
-            if (id > ListCombined) return false;
-            combinedIds_.push_back(id);
-        }
+        if (!ReadCombinedIds()) return false;
         rowStride_ = static_cast<size_t>(std::max<int>(m_.PlayerCount, 0)) + 1;
         // Room for every row, so that making one moves none.
         rows_.reserve(combinedIds_.size() * rowStride_);
@@ -467,6 +492,19 @@ class MethodPass {
         for (int p = 1; p <= m_.PlayerCount; ++p)
             pointsDecided_[static_cast<size_t>(p)] =
                 m_.DecidingTiebreak(StageBefore, p) == TiebreakId::DirectEncounter ? 1 : 0;
+        return true;
+    }
+
+    // The selected ids into combinedIds_; false for a count or an id beyond the lists.
+    bool ReadCombinedIds() {
+        const int count = selection_.SelectedCount;
+        if (count < 1 || count > MaxSelected) return false;
+        combinedIds_.reserve(static_cast<size_t>(count));
+        for (int k = 1; k <= count; ++k) {
+            const int id = selection_.SelectedTiebreaks[static_cast<size_t>(k)];
+            if (id > ListCombined) return false;
+            combinedIds_.push_back(id);
+        }
         return true;
     }
 
@@ -487,11 +525,11 @@ class MethodPass {
     std::string_view CombinedTail(size_t k, LineTails::Verdict verdict) {
         auto& [offset, length] = tailAt_[k * LineTails::Ignored + verdict];
         if (length == 0) {
-            const std::string_view tail = tails_.Tail(LineTails::None, verdict, combinedIds_[k]);
-            offset = static_cast<size_t>(tail.data() - tails_.Text());
+            const std::string_view tail = tails_->Tail(LineTails::None, verdict, combinedIds_[k]);
+            offset = static_cast<size_t>(tail.data() - tails_->Text());
             length = tail.size();
         }
-        return std::string_view(tails_.Text() + offset, length);
+        return std::string_view(tails_->Text() + offset, length);
     }
 
     void StartRightAndName() {
@@ -508,7 +546,7 @@ class MethodPass {
         char* const text = rightText_.get() + ib * 2 * kPairBlock;
         uint32_t& length = rightLength_[ib];
         if (length != 0) return {text, length};
-        const Pieces pb = texts_.Made(column, b);
+        const Pieces pb = texts_->Made(column, b);
         const size_t width1 = spec_.indirectWidth1;
         const size_t nameStart = std::max<size_t>(width1 + pb.rightLength, spec_.indirectWidth2) - width1;
         const size_t made = nameStart + pb.nameLength;
@@ -518,8 +556,8 @@ class MethodPass {
         }
         std::memset(text, ' ', kPairBlock);
         std::memcpy(text, " -vs- ", 6);
-        std::memcpy(text + 6, texts_.Text(column, pb.value), pb.valueLength);
-        std::memcpy(text + nameStart, texts_.Name(pb.name), kNameBlock);
+        std::memcpy(text + 6, texts_->Text(column, pb.value), pb.valueLength);
+        std::memcpy(text + nameStart, texts_->Name(pb.name), kNameBlock);
         length = static_cast<uint32_t>(made);
         return {text, length};
     }
@@ -550,11 +588,18 @@ class MethodPass {
     bool NextWithSameHalves(std::vector<int>& next) const {
         constexpr int kMostHalves = 4 * MaxRounds;
         const int n = m_.PlayerCount;
+        int most = 0;
         for (int p = 1; p <= n; ++p) {
             const double halves = 2 * m_.Score(StageBefore, p);
-            if (!(halves >= 0 && halves <= kMostHalves) || halves != std::trunc(halves)) return false;
+            if (!(halves >= 0 && halves <= kMostHalves)) return false;
+            // Within the range the conversion is defined, and exact for a whole number only.
+            const int whole = static_cast<int>(halves);
+            if (static_cast<double>(whole) != halves) return false;
+            most = std::max(most, whole);
         }
-        std::array<int, kMostHalves + 1> last{};
+        // Only the halves met are looked up: the rest of the table is left unset.
+        std::array<int, kMostHalves + 1> last;
+        std::fill_n(last.begin(), most + 1, 0);
         for (int p = n; p >= 1; --p) {
             int& at = last[static_cast<size_t>(2 * m_.Score(StageBefore, p))];
             next[static_cast<size_t>(p)] = at;
@@ -632,7 +677,7 @@ class MethodPass {
         const bool points =
             Combined() && (m_.DecidingTiebreak(StageBefore, a) == TiebreakId::DirectEncounter ||
                            m_.DecidingTiebreak(StageBefore, b) == TiebreakId::DirectEncounter);
-        const std::string_view tail = tails_.Tail(LineTails::None, verdict, id);
+        const std::string_view tail = tails_->Tail(LineTails::None, verdict, id);
         if (!points && (id < 0 || id > ListCombined)) RaiseRunTimeError("tiebreak index out of range");
         WritePairLine(a, b, points ? PlayerPairTexts::kPointsColumn : id, spec_.indirectWidth1,
                       spec_.indirectWidth2, tail);
@@ -685,7 +730,7 @@ class MethodPass {
         const LineTails::Verdict verdict = predicted      ? LineTails::Predicted
                                            : notPredicted ? LineTails::NotPredicted
                                                           : LineTails::Ignored;
-        const std::string_view tail = tails_.Tail(shown, verdict, v.id);
+        const std::string_view tail = tails_->Tail(shown, verdict, v.id);
         if (v.id < 0 || v.id > ListCombined) RaiseRunTimeError("tiebreak index out of range");
         WritePairLine(a, b, v.id, spec_.directWidth1, spec_.directWidth2, tail);
     }
@@ -707,12 +752,13 @@ class MethodPass {
     PredictedMethod method_;
     MethodSpec spec_;
     ReportLines& lines_;
-    PlayerPairTexts ownTexts_;  // when the caller shares none
-    PlayerPairTexts& texts_;
-    std::vector<double> final_;   // by player: the final score
-    std::vector<double> value_;   // the single method's value before the cut
-    std::vector<double> second_;  // Buchholz before the cut, for the Kalveron method
-    LineTails tails_;
+    // Made only for a section that writes lines: an all-files section just counts.
+    std::optional<PlayerPairTexts> ownTexts_;  // when the caller shares none
+    PlayerPairTexts* texts_;                   // null without lines
+    std::vector<double> final_;                // by player: the final score
+    std::vector<double> value_;                // the single method's value before the cut
+    std::vector<double> second_;               // Buchholz before the cut, for the Kalveron method
+    std::optional<LineTails> tails_;           // none without lines
     PredictionCounters counters_;
     std::vector<bool>* predicted_;
     std::unique_ptr<char[]> batch_;  // kBatchSize + kLongestLine bytes once started
@@ -797,7 +843,13 @@ void PlayerPairTexts::Make(int column, int p, Pieces& pieces) {
     const auto index = static_cast<size_t>(TournamentModel::PlayerIndex(p));
     if (names_.size() < (index + 1) * kNameBlock)
         names_.resize((index < PlayerSlots() ? PlayerSlots() : MaxPlayers + 1) * kNameBlock, ' ');
-    std::memcpy(names_.data() + index * kNameBlock, name.data(), name.size());
+    // Most names are a whole 20 characters: a copy of known length.
+    char* const nameAt = names_.data() + index * kNameBlock;
+    if (name.size() == 20) {
+        std::memcpy(nameAt, name.data(), 20);
+    } else {
+        std::memcpy(nameAt, name.data(), name.size());
+    }
     pieces.value = static_cast<uint32_t>(start);
     pieces.name = static_cast<uint32_t>(index * kNameBlock);
     pieces.valueLength = static_cast<uint32_t>(length);

@@ -1,8 +1,10 @@
 #include "report/report_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace {
 constexpr const char* kReportFailure =
     "Unexpected error in Showing the result file. Maybe WORDPAD.EXE wasn't found.\r"
     "As a last resort you might include the line 'Editor=Notepad' in the TIEBREAK.INI file.";
+
+// More than an all-files section usually holds: its name line, the Predicted line and a blank.
+constexpr size_t kAllFilesSectionRoom = 1000;
 
 const std::string& LineOf(const TournamentModel& m, int p) {
     return m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
@@ -88,7 +93,8 @@ void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLin
             --at;
         }
         at = WriteLiteral(at, " place : ");
-        at = WriteRightAligned(at, number, WriteTrimmedNumber(number, i), 3);
+        // The place is a whole number from 1: its digits, as the trimmed number would show them.
+        at = WriteRightAligned(at, number, std::to_chars(number, number + sizeof number, i).ptr, 3);
         *at++ = ' ';
         at = WriteScoreText(at, m.Score(StageAfter, p));
         char* const buchholz = at;
@@ -169,8 +175,8 @@ void WriteOverviewRows(const TournamentModel& m, size_t lineWidth, ReportLines& 
 // Shares the texts through `lines` while it lives.
 class SharedPairTexts {
   public:
-    SharedPairTexts(ReportLines& lines, PlayerPairTexts& texts) : lines_(lines) {
-        lines_.SharePairTexts(&texts);
+    SharedPairTexts(ReportLines& lines, PlayerPairTexts* texts) : lines_(lines) {
+        lines_.SharePairTexts(texts);
     }
     ~SharedPairTexts() { lines_.SharePairTexts(nullptr); }
     SharedPairTexts(const SharedPairTexts&) = delete;
@@ -179,6 +185,19 @@ class SharedPairTexts {
   private:
     ReportLines& lines_;
 };
+
+// ReportedPath appended to `line`, which has room made for it first.
+void AppendReportedPath(std::string& line, const std::string& directory, const std::string& fileName) {
+    const size_t start = line.size();
+    line.reserve(start + directory.size() + 1 + fileName.size());
+    line += directory;
+    line += '/';
+    line += fileName;
+    for (size_t i = start; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b < 0x20 || b == 0x7F) line[i] = '?';
+    }
+}
 
 BatchCounters WriteSection(const ReportContext& context, const std::string& directory,
                            const std::string& fileName, ReportLines& lines) {
@@ -190,9 +209,12 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
         context.figures->players = m.PlayerCount;
         context.figures->rounds = m.RoundCount;
     }
-    lines.Write("Analyzing input file: " + ReportedPath(directory, fileName));
+    std::string analyzing = "Analyzing input file: ";
+    AppendReportedPath(analyzing, directory, fileName);
+    lines.Write(analyzing);
     lines.WriteSingleFileOnly("");
-    const size_t lineWidth = LineWidth(m);
+    // Only the single-file report's rows use it.
+    const size_t lineWidth = single ? LineWidth(m) : 0;
     if (single) {
         WriteKalveronStanding(m, lineWidth, lines);
         lines.Write("");
@@ -208,14 +230,17 @@ BatchCounters WriteSection(const ReportContext& context, const std::string& dire
     if (single && swiss) WriteOverviewRows(m, lineWidth, lines);
     // In all-files mode the four single methods write nothing and feed no total: only the single-file
     // report makes them. Figures asked for count them in both modes.
-    // One set of pair line texts for every method of the section, the combined one's too.
-    PlayerPairTexts texts(m);
-    SharedPairTexts shared(lines, texts);
+    // One set of pair line texts for every method of the section, the combined one's too; an
+    // all-files section writes no pair lines.
+    std::optional<PlayerPairTexts> texts;
+    if (single) texts.emplace(m);
+    PlayerPairTexts* const shared = texts ? &*texts : nullptr;
+    SharedPairTexts sharing(lines, shared);
     if (swiss && (single || context.figures != nullptr)) {
         for (PredictedMethod method : {PredictedMethod::Buchholz, PredictedMethod::Berger,
                                        PredictedMethod::Kalveron, PredictedMethod::Progressive}) {
             const PredictionCounters counters =
-                WriteMethodPredictiveness(m, context.selection, method, lines, nullptr, &texts);
+                WriteMethodPredictiveness(m, context.selection, method, lines, nullptr, shared);
             if (context.figures != nullptr) context.figures->methods.push_back({method, counters});
         }
     }
@@ -250,11 +275,8 @@ ReportResult WriteReportSection(const ReportContext& context, const std::string&
 }  // namespace
 
 std::string ReportedPath(const std::string& directory, const std::string& fileName) {
-    std::string path = directory + "/" + fileName;
-    for (char& c : path) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) c = '?';
-    }
+    std::string path;
+    AppendReportedPath(path, directory, fileName);
     return path;
 }
 
@@ -267,8 +289,9 @@ ReportResult ReportFile(const ReportContext& context, const std::string& directo
 ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, ReportSink& sink) {
     std::string pending;
-    // Room for what gathers before it is handed on, and a line more.
-    pending.reserve(ReportLines::kHandOnSize + 2048);
+    // Room for what gathers before it is handed on, and a line more; an all-files section is a
+    // few short lines, which a small piece of memory is quicker to get for.
+    pending.reserve(context.SingleFileMode ? ReportLines::kHandOnSize + 2048 : kAllFilesSectionRoom);
     ReportLines lines(pending, context.SingleFileMode, &sink);
     return WriteReportSection(context, directory, fileName, lines);
 }

@@ -1,5 +1,7 @@
 #include "report/statistics_lines.h"
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "report/text_format.h"
@@ -20,30 +22,44 @@ std::string PercentText(int64_t part, int64_t whole) {
 
 namespace {
 
-// "(part/whole) = percent%", each number appended in place: a line of every file of a batch.
-void AppendShare(std::string& line, int64_t part, int64_t whole) {
-    line += '(';
-    AppendTrimmedNumber(line, static_cast<double>(part));
-    line += '/';
-    AppendTrimmedNumber(line, static_cast<double>(whole));
-    line += ") = ";
-    AppendTrimmedNumber(line, Percent(part, whole));
-    line += '%';
+// "(part/whole) = percent%" written from `at`: a line of every file of a batch, put together in
+// a buffer rather than appended piece by piece.
+char* WriteShare(char* at, int64_t part, int64_t whole) {
+    *at++ = '(';
+    at = WriteTrimmedNumber(at, static_cast<double>(part));
+    *at++ = '/';
+    at = WriteTrimmedNumber(at, static_cast<double>(whole));
+    std::memcpy(at, ") = ", 4);
+    at = WriteTrimmedNumber(at + 4, Percent(part, whole));
+    *at++ = '%';
+    return at;
+}
+
+template <size_t N>
+char* WriteLiteral(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
 }
 
 }  // namespace
 
 std::string PredictedLine(int64_t predicted, int64_t notPredicted, int64_t directPredicted,
                           int64_t directNotPredicted) {
-    std::string line = "   Predicted ";
-    AppendShare(line, predicted, predicted + notPredicted);
+    // Six numbers of at most kNumberRoom bytes each, the words and the padding.
+    char line[6 * kNumberRoom + 128];
+    char* at = WriteLiteral(line, "   Predicted ");
+    at = WriteShare(at, predicted, predicted + notPredicted);
     const int64_t direct = directPredicted + directNotPredicted;
     if (direct > 0) {
-        PadRightInPlace(line, 60);
-        line += "Direct prediction: ";
-        AppendShare(line, directPredicted, direct);
+        constexpr ptrdiff_t kDirectColumn = 60;
+        if (at - line < kDirectColumn) {
+            std::memset(at, ' ', static_cast<size_t>(kDirectColumn - (at - line)));
+            at = line + kDirectColumn;
+        }
+        at = WriteLiteral(at, "Direct prediction: ");
+        at = WriteShare(at, directPredicted, direct);
     }
-    return line;
+    return std::string(line, at);
 }
 
 std::string DrawShareText(int64_t draws, int64_t directPredicted, int64_t directNotPredicted) {

@@ -40,11 +40,57 @@ Decimal15 QuartersToDecimal15(double x, double quarters) {
     return d;
 }
 
+constexpr double kExactPowersOfTen[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The last `count` decimal digits of v, zeros in front, ending before `end`.
+void WriteDigitCharsBefore(char* end, uint64_t v, int count) {
+    for (int i = 0; i < count; ++i, v /= 10) *--end = static_cast<char>('0' + v % 10);
+}
+
+// The 15 digits of x with 10^-8 <= |x| < 10^15 worked out from the exact product of |x| and
+// the power of ten that gives it 15 digits before the point: the product is y + error, both
+// doubles (error exact through fma), and its rounding to a whole number is that of the binary
+// value. False when the product falls outside 15 digits (the power was misjudged) or sits
+// exactly on a half, whose rounding is left to the general form.
+bool ToDecimal15Direct(double x, Decimal15& d) {
+    const double ax = std::fabs(x);
+    if (!(ax >= 1e-8 && ax < 1e15)) return false;
+    int exponent = 0;  // 10^exponent <= ax, judged exactly above 1 and roughly below
+    if (ax >= 1) {
+        while (ax >= kExactPowersOfTen[exponent + 1]) ++exponent;
+    } else {
+        exponent = -1;
+        while (exponent > -8 && ax * kExactPowersOfTen[-exponent] < 1) --exponent;
+    }
+    const double scale = kExactPowersOfTen[14 - exponent];
+    const double y = ax * scale;
+    const double error = std::fma(ax, scale, -y);
+    // The exact product within [10^14, 10^15).
+    if (y < 1e14 || (y == 1e14 && error < 0) || y >= 1e15) return false;
+    const auto whole = static_cast<uint64_t>(y);  // below 2^53: y - whole is exact
+    const double aboveHalf = (y - static_cast<double>(whole) - 0.5) + error;  // its sign is exact
+    if (aboveHalf == 0) return false;
+    uint64_t rounded = whole + (aboveHalf > 0 ? 1 : 0);
+    if (rounded == 1000000000000000) {
+        rounded /= 10;
+        ++exponent;
+    }
+    d.negative = std::signbit(x);
+    d.zero = false;
+    WriteDigitCharsBefore(d.digits + 15, rounded, 15);
+    d.exponent = exponent;
+    return true;
+}
+
 }  // namespace
 
 Decimal15 ToDecimal15(double x) {
     const double quarters = x * 4;  // exact: a power of two
     if (IsWholeBelow4e12(quarters)) return QuartersToDecimal15(x, quarters);
+    Decimal15 d;
+    if (ToDecimal15Direct(x, d)) return d;
     return ToDecimal15ByCharconv(x);
 }
 
@@ -276,18 +322,6 @@ char* WriteTrimmedNumber(char* at, double x) {
     return end;
 }
 
-char* WriteScoreText(char* at, double x) {
-    char* end = WritePlainNumber(at, x);
-    if (end - at >= 2 && end[-2] == '.' && end[-1] == '5') {
-        end[-2] = '\xBD';
-        --end;
-        if (end - at >= 2 && end[-2] == ' ') *end++ = ' ';
-    } else {
-        *end++ = ' ';
-    }
-    return end;
-}
-
 namespace {
 
 // The digits of v below 10^9, one at least, written from `at`; returns the end.
@@ -301,6 +335,24 @@ char* WriteSmallDigits(char* at, uint32_t v) {
         return at + 2;
     }
     return WriteDigits(at, v);
+}
+
+// ScoreText of a score in halves from 0 to below 10^9, every score of a tournament: the
+// digits of the whole points, then the half-point sign or a blank (" \xBD " for a lone half).
+// nullptr for any other value.
+char* WriteScoreHalves(char* at, double x) {
+    const double halves = x * 2;  // exact: a power of two
+    if (!(halves >= 0 && halves < 2e9)) return nullptr;
+    const auto h = static_cast<uint32_t>(halves);
+    if (static_cast<double>(h) != halves) return nullptr;
+    *at++ = ' ';
+    if (h == 1) {
+        std::memcpy(at, "\xBD ", 2);
+        return at + 2;
+    }
+    at = WriteSmallDigits(at, h / 2);
+    *at = h % 2 == 1 ? '\xBD' : ' ';
+    return at + 1;
 }
 
 // WriteFixedDirect with two decimals for |x| x 100 below 10^9, the decimals of most values of
@@ -322,6 +374,21 @@ char* WriteFixedTwoDecimals(char* at, double x) {
     return at + 3;
 }
 
+// FixedNumber with two decimals of a value in quarters below 10^9, the form of most values of
+// the report: the quarters give the decimals exactly, as in WriteFixedQuarters, in 32-bit steps.
+// nullptr for any other value.
+char* WriteTwoDecimalQuarters(char* at, double x) {
+    const double quarters = std::fabs(x) * 4;  // exact: a power of two
+    if (!(quarters < 4e9)) return nullptr;
+    const auto q = static_cast<uint32_t>(quarters);
+    if (static_cast<double>(q) != quarters) return nullptr;
+    if (std::signbit(x) && q != 0) *at++ = '-';
+    at = WriteSmallDigits(at, q / 4);
+    static constexpr char kDecimals[4][4] = {".00", ".25", ".50", ".75"};
+    std::memcpy(at, kDecimals[q % 4], 3);
+    return at + 3;
+}
+
 [[gnu::noinline]] char* WriteFixedAny(char* at, double x, int decimals) {
     if (decimals < 0 || decimals > kMostWrittenDecimals) RaiseRunTimeError("number of decimals out of range");
     if (char* end = WriteFixedQuarters(at, x, decimals)) return end;
@@ -331,8 +398,22 @@ char* WriteFixedTwoDecimals(char* at, double x) {
 
 }  // namespace
 
+char* WriteScoreText(char* at, double x) {
+    if (char* end = WriteScoreHalves(at, x)) return end;
+    char* end = WritePlainNumber(at, x);
+    if (end - at >= 2 && end[-2] == '.' && end[-1] == '5') {
+        end[-2] = '\xBD';
+        --end;
+        if (end - at >= 2 && end[-2] == ' ') *end++ = ' ';
+    } else {
+        *end++ = ' ';
+    }
+    return end;
+}
+
 char* WriteFixedNumber(char* at, double x, int decimals) {
     if (decimals == 2) {
+        if (char* end = WriteTwoDecimalQuarters(at, x)) return end;
         if (char* end = WriteFixedTwoDecimals(at, x)) return end;
     }
     return WriteFixedAny(at, x, decimals);

@@ -70,6 +70,29 @@ std::string ScoreTextLiteral(double x) {
     return text;
 }
 
+namespace {
+
+void AppendShareLiteral(std::string& line, int64_t part, int64_t whole) {
+    line += "(" + TrimmedNumberLiteral(static_cast<double>(part)) + "/" +
+            TrimmedNumberLiteral(static_cast<double>(whole)) +
+            ") = " + TrimmedNumberLiteral(Percent(part, whole)) + "%";
+}
+
+}  // namespace
+
+std::string PredictedLineLiteral(int64_t predicted, int64_t notPredicted, int64_t directPredicted,
+                                 int64_t directNotPredicted) {
+    std::string line = "   Predicted ";
+    AppendShareLiteral(line, predicted, predicted + notPredicted);
+    const int64_t direct = directPredicted + directNotPredicted;
+    if (direct > 0) {
+        if (line.size() < 60) line.append(60 - line.size(), ' ');
+        line += "Direct prediction: ";
+        AppendShareLiteral(line, directPredicted, direct);
+    }
+    return line;
+}
+
 std::string FixedNumberLiteral(double x, int decimals) {
     if (decimals < 0) RaiseRunTimeError("negative number of decimals");
     const Decimal15 d = ToDecimal15(x);

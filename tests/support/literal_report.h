@@ -3,6 +3,7 @@
 // the tests that prove the faster forms give the same bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/tournament_model.h"
@@ -17,6 +18,10 @@ std::string TrimmedNumberLiteral(double x);
 std::string StandardNumberLiteral(double x);
 std::string ScoreTextLiteral(double x);
 std::string FixedNumberLiteral(double x, int decimals);
+
+// "   Predicted (p/p+n) = x%" and the direct prediction from column 60, appended piece by piece.
+std::string PredictedLineLiteral(int64_t predicted, int64_t notPredicted, int64_t directPredicted,
+                                 int64_t directNotPredicted);
 
 // As ReportFile into a string.
 ReportResult ReportFileLiteral(const ReportContext& context, const std::string& directory,
