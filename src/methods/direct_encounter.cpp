@@ -61,12 +61,25 @@ double TenthsOf(double value) {
     return std::nearbyint(y) / 10;
 }
 
+// Sets the group of every player of byScore[first..last - 1], one score, as the next group.
+void AddGroup(SameScoreState& state, int first, int last) {
+    state.groupStart[static_cast<size_t>(++state.groups)] = first;
+    for (int k = first; k < last; ++k) {
+        const auto p = static_cast<size_t>(state.Player(k));
+        state.sameScoreCount[p] = last - first - 1;
+        state.group[p] = state.groups;
+        state.position[p] = k;
+    }
+}
+
 // The players in order of score, then number, counted into place when every score is a whole
-// number of halves from 0 to the limit (each score one key, its players met in number order);
-// false, with nothing written, otherwise.
-bool CountByScore(SameScoreState& state) {
+// number of halves from 0 to the limit (each score one key, its players met in number order),
+// and their groups with them: the keys that hold players, in order, are the groups. False, with
+// nothing written, otherwise.
+bool GroupByKeys(SameScoreState& state) {
     constexpr int kMaxKey = 4 * MaxRounds;
-    std::array<int, kMaxKey + 2> start;  // per key, its first position
+    std::array<int, kMaxKey + 2> start;     // per key, its first position
+    std::array<int, kMaxKey + 1> keyGroup;  // per key that holds players, its group
     int maxKey = 0;
     bool halves = true;
     for (int p = 1; p <= state.count; ++p) {
@@ -80,9 +93,21 @@ bool CountByScore(SameScoreState& state) {
     std::fill(start.begin(), start.begin() + maxKey + 2, 0);
     for (int p = 1; p <= state.count; ++p) ++start[static_cast<size_t>(2 * state.Score(p)) + 1];
     for (int k = 1; k <= maxKey + 1; ++k) start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
+    for (int k = 0; k <= maxKey; ++k) {
+        const auto at = static_cast<size_t>(k);
+        if (start[at + 1] == start[at]) continue;
+        state.groupStart[static_cast<size_t>(++state.groups)] = start[at];
+        keyGroup[at] = state.groups;
+    }
+    state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
     for (int p = 1; p <= state.count; ++p) {
-        int& at = start[static_cast<size_t>(2 * state.Score(p))];
-        state.byScore[static_cast<size_t>(at++)] = p;
+        const auto key = static_cast<size_t>(2 * state.Score(p));
+        const int g = keyGroup[key];
+        const auto player = static_cast<size_t>(p);
+        state.sameScoreCount[player] = state.GroupStart(g + 1) - state.GroupStart(g) - 1;
+        state.group[player] = g;
+        state.position[player] = start[key];
+        state.byScore[static_cast<size_t>(start[key]++)] = p;
     }
     return true;
 }
@@ -92,27 +117,21 @@ void GroupByScore(TournamentModel& m, int s, SameScoreState& state) {
     state.count = m.PlayerCount;
     if (state.count > MaxPlayers) RaiseRunTimeError("player index out of range");
     state.score = &m.Score(s, 0);
-    if (!CountByScore(state)) {
-        const auto first = state.byScore.begin();
-        const auto last = first + state.count;
-        std::iota(first, last, 1);
-        std::sort(first, last, [&](int x, int y) {
-            return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
-        });
-    }
-    // Each player counts the others of his group.
     state.groups = 0;
     state.group[0] = 0;
     state.position[0] = -1;
+    if (GroupByKeys(state)) return;
+    const auto first = state.byScore.begin();
+    const auto last = first + state.count;
+    std::iota(first, last, 1);
+    std::sort(first, last, [&](int x, int y) {
+        return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
+    });
+    // Each player counts the others of his group.
     for (int i = 0; i < state.count;) {
         int j = i;
         while (j < state.count && state.Score(state.Player(j)) == state.Score(state.Player(i))) ++j;
-        state.groupStart[static_cast<size_t>(++state.groups)] = i;
-        for (int k = i; k < j; ++k) {
-            state.SameScoreCount(state.Player(k)) = j - i - 1;
-            state.group[static_cast<size_t>(state.Player(k))] = state.groups;
-            state.position[static_cast<size_t>(state.Player(k))] = k;
-        }
+        AddGroup(state, i, j);
         i = j;
     }
     state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
