@@ -78,8 +78,11 @@ void AddGroup(SameScoreState& state, int first, int last) {
 // nothing written, otherwise.
 bool GroupByKeys(SameScoreState& state) {
     constexpr int kMaxKey = 4 * MaxRounds;
-    std::array<int, kMaxKey + 2> start;     // per key, its first position
+    // The counts are taken while the scores are checked: when one is not in halves, they are
+    // dropped.
+    std::array<int, kMaxKey + 1> start;     // per key, its count, then its first position
     std::array<int, kMaxKey + 1> keyGroup;  // per key that holds players, its group
+    start.fill(0);
     int maxKey = 0;
     bool halves = true;
     for (int p = 1; p <= state.count; ++p) {
@@ -88,16 +91,18 @@ bool GroupByKeys(SameScoreState& state) {
         const int key = static_cast<int>(inRange ? doubled : 0);
         halves &= inRange && static_cast<double>(key) == doubled;
         maxKey = std::max(maxKey, key);
+        ++start[static_cast<size_t>(key)];
     }
     if (!halves) return false;
-    std::fill(start.begin(), start.begin() + maxKey + 2, 0);
-    for (int p = 1; p <= state.count; ++p) ++start[static_cast<size_t>(2 * state.Score(p)) + 1];
-    for (int k = 1; k <= maxKey + 1; ++k) start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
+    int at = 0;
     for (int k = 0; k <= maxKey; ++k) {
-        const auto at = static_cast<size_t>(k);
-        if (start[at + 1] == start[at]) continue;
-        state.groupStart[static_cast<size_t>(++state.groups)] = start[at];
-        keyGroup[at] = state.groups;
+        const auto key = static_cast<size_t>(k);
+        const int players = start[key];
+        start[key] = at;
+        if (players == 0) continue;
+        state.groupStart[static_cast<size_t>(++state.groups)] = at;
+        keyGroup[key] = state.groups;
+        at += players;
     }
     state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
     for (int p = 1; p <= state.count; ++p) {
