@@ -40,12 +40,6 @@ struct SameScoreState {
     int& SameScoreGames(int p) { return sameScoreGames[static_cast<size_t>(p)]; }
 };
 
-// One game between two players of the same score, seen from the lower number a.
-struct SameScoreGame {
-    int b;
-    int round;
-};
-
 // The value row of one stage for players 0..PlayerCount: the model keeps a row contiguous.
 double* ValueRow(TournamentModel& m, int s) {
     return &m.TieValue(s, TiebreakId::DirectEncounter, 0);
@@ -175,7 +169,7 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
         value[static_cast<size_t>(p)] = 0;
         state.SameScoreGames(p) = 0;
     }
-    std::array<SameScoreGame, MaxRounds + 1> games;
+    std::array<int, MaxRounds + 1> games;  // the rounds of the games found
     for (int a = 1; a <= n; ++a) {
         // The last of a group (by number, as the group lists its players) has no higher number
         // in it to have played.
@@ -188,25 +182,27 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
             // before the group's end: each round is looked at without a branch, since whether it
             // counts follows no pattern. A player outside 1..n is looked up as player 0, whose
             // position -1 lies before every group.
-            const auto following = static_cast<unsigned>(end - at - 1);
+            const int next = at + 1;
+            const auto following = static_cast<unsigned>(end - next);
+            const int* position = state.position.data();
             size_t found = 0;
             for (int r = 1; r <= rounds; ++r) {
                 const int b = opponents[r];
                 const int looked = static_cast<unsigned>(b) <= static_cast<unsigned>(n) ? b : 0;
-                games[found] = {b, r};
-                found +=
-                    static_cast<unsigned>(state.position[static_cast<size_t>(looked)] - at - 1) < following
-                        ? 1
-                        : 0;
+                games[found] = r;
+                found += static_cast<unsigned>(position[looked] - next) < following ? 1 : 0;
             }
             // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
             for (size_t g = 1; g < found; ++g) {
-                const SameScoreGame game = games[g];
+                const int round = games[g];
                 size_t i = g;
-                for (; i > 0 && games[i - 1].b > game.b; --i) games[i] = games[i - 1];
-                games[i] = game;
+                for (; i > 0 && opponents[games[i - 1]] > opponents[round]; --i) games[i] = games[i - 1];
+                games[i] = round;
             }
-            for (size_t g = 0; g < found; ++g) AddGame(value, a, games[g].b, results[games[g].round], state);
+            for (size_t g = 0; g < found; ++g) {
+                const int round = games[g];
+                AddGame(value, a, opponents[round], results[round], state);
+            }
         }
     }
 }
