@@ -72,19 +72,15 @@ void AddGroup(SameScoreState& state, int first, int last) {
 // nothing written, otherwise.
 bool GroupByKeys(SameScoreState& state) {
     constexpr int kMaxKey = 4 * MaxRounds;
-    // Locals, which the stores into the state's tables cannot alias.
-    const int count = state.count;
-    const double* score = state.score;
     // The counts are taken while the scores are checked: when one is not in halves, they are
     // dropped.
     std::array<int, kMaxKey + 1> start;     // per key, its count, then its first position
     std::array<int, kMaxKey + 1> keyGroup;  // per key that holds players, its group
-    std::array<int, kMaxKey + 1> others;    // per key that holds players, its count less one
     start.fill(0);
     int maxKey = 0;
     bool halves = true;
-    for (int p = 1; p <= count; ++p) {
-        const double doubled = 2 * score[p];
+    for (int p = 1; p <= state.count; ++p) {
+        const double doubled = 2 * state.Score(p);
         const bool inRange = doubled >= 0 && doubled <= kMaxKey;
         const int key = static_cast<int>(inRange ? doubled : 0);
         halves &= inRange && static_cast<double>(key) == doubled;
@@ -93,27 +89,24 @@ bool GroupByKeys(SameScoreState& state) {
     }
     if (!halves) return false;
     int at = 0;
-    int groups = 0;
     for (int k = 0; k <= maxKey; ++k) {
         const auto key = static_cast<size_t>(k);
         const int players = start[key];
         start[key] = at;
         if (players == 0) continue;
-        state.groupStart[static_cast<size_t>(++groups)] = at;
-        keyGroup[key] = groups;
-        others[key] = players - 1;
+        state.groupStart[static_cast<size_t>(++state.groups)] = at;
+        keyGroup[key] = state.groups;
         at += players;
     }
-    state.groups = groups;
-    state.groupStart[static_cast<size_t>(groups + 1)] = count;
-    for (int p = 1; p <= count; ++p) {
-        const auto key = static_cast<size_t>(2 * score[p]);
+    state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
+    for (int p = 1; p <= state.count; ++p) {
+        const auto key = static_cast<size_t>(2 * state.Score(p));
+        const int g = keyGroup[key];
         const auto player = static_cast<size_t>(p);
-        const int position = start[key]++;
-        state.sameScoreCount[player] = others[key];
-        state.group[player] = keyGroup[key];
-        state.position[player] = position;
-        state.byScore[static_cast<size_t>(position)] = p;
+        state.sameScoreCount[player] = state.GroupStart(g + 1) - state.GroupStart(g) - 1;
+        state.group[player] = g;
+        state.position[player] = start[key];
+        state.byScore[static_cast<size_t>(start[key]++)] = p;
     }
     return true;
 }
@@ -166,82 +159,51 @@ void AddGame(double* value, int a, int b, int result, SameScoreState& state) {
     ++state.SameScoreGames(b);
 }
 
-// The look of one stage at player a's row: a game counts with a higher number of a's group, who
-// stands after a in byScore and before the group's end (positions next..next + following - 1),
-// in rounds 1..last; last is 0 when a is the last of his group (by number, as the group lists
-// its players) and has no higher number in it to have played.
-struct RowLook {
-    int next;
-    unsigned following;
-    int last;
-    size_t found = 0;
-    std::array<int, MaxRounds + 1> games;  // the rounds of the games found, found of them
-
-    RowLook(const SameScoreState& state, int a, int limit) {
+// Raw points against the same-score players (win 1, draw 0.5, loss 0.01). The sums are
+// rounded at every step, so the games are added in the order of the pairs (lower number, higher
+// number), then of the rounds: the order in which a loop over all pairs meets them.
+void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState& state) {
+    const int n = m.PlayerCount;
+    double* value = ValueRow(m, s);
+    for (int p = 1; p <= n; ++p) {
+        value[static_cast<size_t>(p)] = 0;
+        state.SameScoreGames(p) = 0;
+    }
+    std::array<int, MaxRounds + 1> games;  // the rounds of the games found
+    for (int a = 1; a <= n; ++a) {
+        // The last of a group (by number, as the group lists its players) has no higher number
+        // in it to have played.
         const int at = state.position[static_cast<size_t>(a)];
         const int end = state.GroupStart(state.Group(a) + 1);
-        next = at + 1;
-        following = next < end ? static_cast<unsigned>(end - next) : 0;
-        last = following > 0 ? limit : 0;
-    }
-
-    // Whether the game with the player looked up as `looked` counts. Each round is looked at
-    // without a branch, since whether it counts follows no pattern.
-    void Note(const SameScoreState& state, int r, int looked) {
-        games[found] = r;
-        found +=
-            static_cast<unsigned>(state.position[static_cast<size_t>(looked)] - next) < following ? 1 : 0;
-    }
-
-    // Adds the games found, by opponent and then by round.
-    void Add(double* value, int a, const int16_t* opponents, const int16_t* results, SameScoreState& state) {
-        // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
-        for (size_t g = 1; g < found; ++g) {
-            const int round = games[g];
-            size_t i = g;
-            for (; i > 0 && opponents[games[i - 1]] > opponents[round]; --i) games[i] = games[i - 1];
-            games[i] = round;
+        if (at + 1 < end) {
+            const int16_t* opponents = m.OpponentsOf(a);
+            const int16_t* results = m.ResultsOf(a);
+            // A game counts with a higher number of the group, who stands after a in byScore and
+            // before the group's end: each round is looked at without a branch, since whether it
+            // counts follows no pattern. A player outside 1..n is looked up as player 0, whose
+            // position -1 lies before every group.
+            const int next = at + 1;
+            const auto following = static_cast<unsigned>(end - next);
+            const int* position = state.position.data();
+            size_t found = 0;
+            for (int r = 1; r <= rounds; ++r) {
+                const int b = opponents[r];
+                const int looked = static_cast<unsigned>(b) <= static_cast<unsigned>(n) ? b : 0;
+                games[found] = r;
+                found += static_cast<unsigned>(position[looked] - next) < following ? 1 : 0;
+            }
+            // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
+            for (size_t g = 1; g < found; ++g) {
+                const int round = games[g];
+                size_t i = g;
+                for (; i > 0 && opponents[games[i - 1]] > opponents[round]; --i) games[i] = games[i - 1];
+                games[i] = round;
+            }
+            for (size_t g = 0; g < found; ++g) {
+                const int round = games[g];
+                AddGame(value, a, opponents[round], results[round], state);
+            }
         }
-        for (size_t g = 0; g < found; ++g) {
-            const int round = games[g];
-            AddGame(value, a, opponents[round], results[round], state);
-        }
-    }
-};
-
-// Raw points against the same-score players (win 1, draw 0.5, loss 0.01) at both stages. The
-// sums are rounded at every step, so at each stage the games are added in the order of the pairs
-// (lower number, higher number), then of the rounds: the order in which a loop over all pairs
-// meets them. The stages keep their own sums, so the rounds both take are read once for both.
-void CountSameScorePoints(TournamentModel& m, const int* limits, SameScoreState& before,
-                          SameScoreState& after) {
-    const int n = m.PlayerCount;
-    double* valueBefore = ValueRow(m, StageBefore);
-    double* valueAfter = ValueRow(m, StageAfter);
-    for (int p = 1; p <= n; ++p) {
-        valueBefore[static_cast<size_t>(p)] = 0;
-        valueAfter[static_cast<size_t>(p)] = 0;
-        before.SameScoreGames(p) = 0;
-        after.SameScoreGames(p) = 0;
-    }
-    // A player outside 1..n is looked up as player 0, whose position -1 lies before every group.
-    const auto lookedUp = [n](int b) { return static_cast<unsigned>(b) <= static_cast<unsigned>(n) ? b : 0; };
-    for (int a = 1; a <= n; ++a) {
-        RowLook lookBefore(before, a, limits[StageBefore]);
-        RowLook lookAfter(after, a, limits[StageAfter]);
-        if (lookBefore.last == 0 && lookAfter.last == 0) continue;
-        const int16_t* opponents = m.OpponentsOf(a);
-        const int both = std::min(lookBefore.last, lookAfter.last);
-        for (int r = 1; r <= both; ++r) {
-            const int looked = lookedUp(opponents[r]);
-            lookBefore.Note(before, r, looked);
-            lookAfter.Note(after, r, looked);
-        }
-        for (int r = both + 1; r <= lookBefore.last; ++r) lookBefore.Note(before, r, lookedUp(opponents[r]));
-        for (int r = both + 1; r <= lookAfter.last; ++r) lookAfter.Note(after, r, lookedUp(opponents[r]));
-        const int16_t* results = m.ResultsOf(a);
-        lookBefore.Add(valueBefore, a, opponents, results, before);
-        lookAfter.Add(valueAfter, a, opponents, results, after);
     }
 }
 
@@ -296,14 +258,13 @@ double RoundToTenths(double value) {
 }
 
 void CalcDirectEncounter(TournamentModel& m) {
-    SameScoreState before;
-    SameScoreState after;
+    SameScoreState state;
     const int limits[3] = {0, StageRoundLimit(BeforeStageRounds(m)), StageRoundLimit(m.RoundCount)};
-    GroupByScore(m, StageBefore, before);
-    GroupByScore(m, StageAfter, after);
-    CountSameScorePoints(m, limits, before, after);
-    KeepDecidedValues(m, StageBefore, before);
-    KeepDecidedValues(m, StageAfter, after);
+    for (int s = StageBefore; s <= StageAfter; ++s) {
+        GroupByScore(m, s, state);
+        CountSameScorePoints(m, s, limits[s], state);
+        KeepDecidedValues(m, s, state);
+    }
 }
 
 }  // namespace tiebreak
