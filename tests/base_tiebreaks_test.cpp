@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generator.h"
+#include "support/methods_test_support.h"
 #include "support/model_test_support.h"
 
 namespace tiebreak {
@@ -356,6 +357,33 @@ TEST(BaseTiebreaksTest, BuchholzAndBergerAreTheLiteralSumsOnGeneratedFiles) {
         }
     }
     EXPECT_GE(files, 40);
+}
+
+TEST(BaseTiebreaksTest, BuchholzAndBergerAreTheLiteralSumsOnOpponentsBeyondThePlayers) {
+    for (bool average : {false, true}) {
+        methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+            average ? 31 : 32,
+            [average](TournamentModel& m, int last, std::mt19937_64& random) {
+                m.UnplayedAverage = average;
+                std::uniform_int_distribution<int> half(0, 20);
+                for (int p = 0; p <= last; ++p) {
+                    for (int s : {StageBefore, StageAfter}) {
+                        m.AdjustedScore(s, p) = half(random) / 2.0;
+                        m.Score(s, p) = half(random) / 2.0;
+                    }
+                }
+            },
+            [](TournamentModel& m) {
+                for (int p = 1; p <= m.PlayerCount; ++p) {
+                    const std::array<double, 4> sums = LiteralBuchholzAndBerger(m, p);
+                    m.TieValue(StageBefore, Buchholz, p) = sums[0];
+                    m.TieValue(StageAfter, Buchholz, p) = sums[1];
+                    m.TieValue(StageBefore, Berger, p) = sums[2];
+                    m.TieValue(StageAfter, Berger, p) = sums[3];
+                }
+            },
+            CalcBuchholzAndBerger);
+    }
 }
 
 }  // namespace

@@ -262,5 +262,38 @@ TEST(TrimmedBuchholz, EveryMemberIsTheLiteralSumOnGeneratedFiles) {
     EXPECT_GE(files, 40);
 }
 
+TEST(TrimmedBuchholz, EveryMemberIsTheLiteralSumOnOpponentsBeyondThePlayers) {
+    struct Member {
+        int id, lowest, highest;
+    };
+    uint64_t seed = 20;
+    for (const Member& member : std::vector<Member>{{12, 1, 0}, {13, 2, 0}, {14, 1, 1}, {15, 2, 2}}) {
+        for (bool average : {false, true}) {
+            methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+                ++seed,
+                [](TournamentModel& m, int last, std::mt19937_64& random) {
+                    std::uniform_int_distribution<int> half(0, 20);
+                    for (int p = 0; p <= last; ++p) {
+                        for (int s : {StageBefore, StageAfter}) {
+                            m.AdjustedScore(s, p) = half(random) / 2.0;
+                            m.Score(s, p) = half(random) / 2.0;
+                        }
+                    }
+                },
+                [&](TournamentModel& m) {
+                    for (int p = 1; p <= m.PlayerCount; ++p) {
+                        const auto [before, after] =
+                            LiteralTrimmedBuchholz(m, average, p, member.lowest, member.highest);
+                        m.TieValue(StageBefore, member.id, p) = before;
+                        m.TieValue(StageAfter, member.id, p) = after;
+                    }
+                },
+                [&](TournamentModel& m) {
+                    CalcTrimmedBuchholz(m, average, member.id, member.lowest, member.highest);
+                });
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tiebreak

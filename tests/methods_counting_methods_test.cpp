@@ -381,5 +381,23 @@ TEST(MostWinsAndBlacks, TheCountOverTheRowsIsTheLiteralFormOnGeneratedFiles) {
         CalcSmerdon, false);
 }
 
+TEST(MostWinsAndBlacks, EntriesPastTheLastRoundCountNothing) {
+    // Rows of up to 9 rounds whose entries past the file's rounds hold wins and blacks, with the
+    // cut anywhere from the last round to before the first.
+    const auto junkPastTheRounds = [](TournamentModel& m, int last, std::mt19937_64& random) {
+        std::uniform_int_distribution<int> code(0, 3);
+        for (int p = 1; p <= last; ++p) {
+            for (int r = 1; r <= 20; ++r) {
+                m.GameResult(r, p) = static_cast<int16_t>(code(random));
+                m.GameColor(r, p) = static_cast<int16_t>(code(random) % 3);
+            }
+        }
+    };
+    methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+        12, junkPastTheRounds, [](TournamentModel& m) { LiteralRoundCount(m, 3); }, CalcMostWins);
+    methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+        13, junkPastTheRounds, [](TournamentModel& m) { LiteralRoundCount(m, 4); }, CalcMostBlacks);
+}
+
 }  // namespace
 }  // namespace tiebreak

@@ -219,7 +219,8 @@ TEST(DirectEncounterFast, GivesTheLiteralValuesOnGeneratedFiles) {
                 options.unplayedRate = seed % 3 == 0 ? 0.1 : 0.0;
                 options.seed = ++seed;
                 options.notation = static_cast<Notation>(seed % 4);
-                auto analysis = Analyse(GenerateTournament(options), AnalysisSettings{{}, cut});
+                auto analysis =
+                    Analyse(GenerateTournament(options), AnalysisSettings{{}, cut, seed % 2 == 0});
                 if (analysis->status != ReadStatus::Read) continue;
                 TournamentModel& m = analysis->m();
                 EXPECT_EQ(CompareWithLiteral(m), 0)
@@ -239,7 +240,8 @@ TEST(DirectEncounterFast, GivesTheLiteralValuesOnGeneratedFiles) {
 }
 
 // Pairings no real event has (the same pair in several rounds, one-sided pairings, opponents
-// beyond the players) and few distinct scores: the order of the additions shows in the bits.
+// beyond the players) and few distinct scores, in halves and in thirds: the order of the additions
+// shows in the bits.
 TEST(DirectEncounterFast, GivesTheLiteralValuesOnScrambledPairings) {
     GeneratorOptions options;
     options.players = 40;
@@ -254,7 +256,8 @@ TEST(DirectEncounterFast, GivesTheLiteralValuesOnScrambledPairings) {
         const auto opponents = static_cast<unsigned>(trial % 2 == 0 ? n / 4 + 3 : n + 3);
         m.PlayerCount = static_cast<int16_t>(n);
         for (int p = 1; p <= n; ++p) {
-            for (int s : {StageBefore, StageAfter}) m.Score(s, p) = 0.5 * static_cast<double>(random() % 4);
+            const double step = trial % 3 == 0 ? 1.0 / 3 : 0.5;
+            for (int s : {StageBefore, StageAfter}) m.Score(s, p) = step * static_cast<double>(random() % 4);
             for (int r = 1; r <= m.RoundCount; ++r) {
                 m.Opponent(r, p) = static_cast<int16_t>(random() % opponents);
                 m.GameResult(r, p) = results[random() % 4];

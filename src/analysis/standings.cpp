@@ -272,11 +272,27 @@ class EqualScoreComparison {
     std::array<uint8_t, MaxPlayers + 1> decidingRank_;
 };
 
-// The players in order of score, highest first, and by number within a score; false when a
-// score is no number (it equals nothing, not even itself, and so forms no group).
-bool OrderByScore(const double* score, int n, int16_t* byScore) {
+// The players in order of score, highest first, and by number within a score, and where each
+// score's players begin: group g is byScore[groupStart[g]..groupStart[g + 1] - 1], groups 0..groups - 1.
+struct ScoreOrder {
+    std::array<int16_t, MaxPlayers> byScore;
+    std::array<int16_t, MaxPlayers + 1> groupStart;
+    int groups = 0;
+
+    void StartGroup(int at) { groupStart[static_cast<size_t>(groups++)] = static_cast<int16_t>(at); }
+};
+
+// Orders the players by score; false when a score is no number (it equals nothing, not even
+// itself, and so forms no group).
+bool OrderByScore(const double* score, int n, ScoreOrder& order) {
     constexpr int kMaxKey = 4 * MaxRounds;
-    // Scores in whole halves from 0 to the limit are counted into place.
+    int16_t* byScore = order.byScore.data();
+    order.groups = 0;
+    // Scores in whole halves from 0 to the limit are counted into place, each key of doubled score
+    // one group. The counts are taken while the scores are checked: when one is not in halves,
+    // they are dropped.
+    std::array<int, kMaxKey + 1> count;
+    count.fill(0);
     bool halves = true;
     int maxKey = 0;
     for (int p = 1; p <= n; ++p) {
@@ -286,22 +302,27 @@ bool OrderByScore(const double* score, int n, int16_t* byScore) {
         const int key = static_cast<int>(inRange ? doubled : 0);
         halves &= inRange && static_cast<double>(key) == doubled;
         maxKey = std::max(maxKey, key);
+        ++count[static_cast<size_t>(key)];
     }
     if (halves) {
-        std::array<int, kMaxKey + 2> start;  // per position of a score, its first place
-        std::fill(start.begin(), start.begin() + maxKey + 2, 0);
-        for (int p = 1; p <= n; ++p)
-            ++start[static_cast<size_t>(maxKey - static_cast<int>(2 * score[p]) + 1)];
-        for (int k = 1; k <= maxKey + 1; ++k)
-            start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
-        for (int p = 1; p <= n; ++p) {
-            int& at = start[static_cast<size_t>(maxKey - static_cast<int>(2 * score[p]))];
-            byScore[at++] = static_cast<int16_t>(p);
+        // Highest key first: each key's count becomes its first place.
+        int at = 0;
+        for (int key = maxKey; key >= 0; --key) {
+            const int players = count[static_cast<size_t>(key)];
+            if (players > 0) order.StartGroup(at);
+            count[static_cast<size_t>(key)] = at;
+            at += players;
         }
-        return true;
+        for (int p = 1; p <= n; ++p)
+            byScore[count[static_cast<size_t>(2 * score[p])]++] = static_cast<int16_t>(p);
+    } else {
+        for (int p = 1; p <= n; ++p) byScore[p - 1] = static_cast<int16_t>(p);
+        std::stable_sort(byScore, byScore + n, [&](int16_t a, int16_t b) { return score[a] > score[b]; });
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 || score[byScore[i]] != score[byScore[i - 1]]) order.StartGroup(i);
+        }
     }
-    for (int p = 1; p <= n; ++p) byScore[p - 1] = static_cast<int16_t>(p);
-    std::stable_sort(byScore, byScore + n, [&](int16_t a, int16_t b) { return score[a] > score[b]; });
+    order.groupStart[static_cast<size_t>(order.groups)] = static_cast<int16_t>(n);
     return true;
 }
 
@@ -415,19 +436,29 @@ void InsertAll(TournamentModel& m, EqualScoreComparison& equal, bool kalveronFir
 // The insertion when the list stays in order of score: each score's players form their list
 // among themselves, in number order.
 template <bool Kalveron>
-void InsertByScoreGroups(const double* score, int n, EqualScoreComparison& equal, const int16_t* byScore,
-                         int16_t* order) {
-    for (int start = 0; start < n;) {
-        const double groupScore = score[byScore[start]];
-        int end = start;
-        for (; end < n && score[byScore[end]] == groupScore; ++end) {
-            const int16_t p = byScore[end];
-            int k = start;
-            while (k < end && !equal.Beats<Kalveron>(p, order[k])) ++k;
-            for (int j = end; j > k; --j) order[j] = order[j - 1];
-            order[k] = p;
+void InsertByScoreGroups(EqualScoreComparison& equal, const ScoreOrder& byScore, int16_t* order) {
+    // Each group's list is linked (next[p] follows p, 0 ends the list): a player is put in place
+    // without moving those after him.
+    std::array<int16_t, MaxPlayers + 1> next;
+    for (int g = 0; g < byScore.groups; ++g) {
+        const int start = byScore.groupStart[static_cast<size_t>(g)];
+        const int end = byScore.groupStart[static_cast<size_t>(g + 1)];
+        int16_t head = 0;
+        for (int i = start; i < end; ++i) {
+            const int16_t p = byScore.byScore[static_cast<size_t>(i)];
+            int16_t before = 0;
+            int16_t e = head;
+            while (e != 0 && !equal.Beats<Kalveron>(p, e)) {
+                before = e;
+                e = next[static_cast<size_t>(e)];
+            }
+            next[static_cast<size_t>(p)] = e;
+            (before == 0 ? head : next[static_cast<size_t>(before)]) = p;
         }
-        start = end;
+        for (int i = start; i < end; ++i) {
+            order[i] = head;
+            head = next[static_cast<size_t>(head)];
+        }
     }
 }
 
@@ -456,14 +487,14 @@ void BuildCombinedStanding(TournamentModel& m, const Selection& selection, int s
     const uint8_t first = selection.SelectedTiebreaks[1];
     EqualScoreComparison equal(m, selection, s, n >= 2 ? LaterSelectedTiebreak(selection, 0, first) : 0);
     std::array<int16_t, MaxPlayers> order;  // positions 0..n - 1 written below
-    std::array<int16_t, MaxPlayers> byScore;
+    ScoreOrder byScore;
     const bool kalveronFirst = first == TiebreakId::Kalveron;
-    if (kalveronFirst || !OrderByScore(&m.Score(s, 0), n, byScore.data())) {
+    if (kalveronFirst || !OrderByScore(&m.Score(s, 0), n, byScore)) {
         InsertAll(m, equal, kalveronFirst, s, order.data());
     } else if (equal.HasKalveron()) {
-        InsertByScoreGroups<true>(&m.Score(s, 0), n, equal, byScore.data(), order.data());
+        InsertByScoreGroups<true>(equal, byScore, order.data());
     } else {
-        InsertByScoreGroups<false>(&m.Score(s, 0), n, equal, byScore.data(), order.data());
+        InsertByScoreGroups<false>(equal, byScore, order.data());
     }
     for (int k = 1; k <= n; ++k) {
         m.RankList(s, ListCombined, k) = order[static_cast<size_t>(k - 1)];

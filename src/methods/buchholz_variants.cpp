@@ -68,10 +68,16 @@ template <int LowestCount, int HighestCount>
 void CalcTrimmed(TournamentModel& m, bool average, int id) {
     const int before = BeforeStageRounds(m);
     const int rounds = m.RoundCount;
-    for (int p = 1; p <= m.PlayerCount; ++p) {
-        m.TieValue(StageBefore, id, p) = 0;
-        m.TieValue(StageAfter, id, p) = 0;
-    }
+    // The value rows of players 0..MaxPlayers lie side by side in the model. Every player's values
+    // are zero before the first is computed, so that a run-time error on the way leaves no value
+    // of an earlier call; a player beyond the rows fails once they are.
+    if (m.PlayerCount < 1) return;
+    double* valuesBefore = &m.TieValue(StageBefore, id, 0);
+    double* valuesAfter = &m.TieValue(StageAfter, id, 0);
+    const int n = std::min<int>(m.PlayerCount, MaxPlayers);
+    std::fill_n(valuesBefore + 1, n, 0.0);
+    std::fill_n(valuesAfter + 1, n, 0.0);
+    if (m.PlayerCount > MaxPlayers) TournamentModel::PlayerIndex(m.PlayerCount);
     m.CheckRowRounds(rounds);
     const double* adjustedAfter = &m.AdjustedScore(StageAfter, 0);
     const double* adjustedBefore = &m.AdjustedScore(StageBefore, 0);
@@ -103,8 +109,8 @@ void CalcTrimmed(TournamentModel& m, bool average, int id) {
             double unused = 0;
             stageAfter.Offer(valueOf(r, &unused));
         }
-        m.TieValue(StageBefore, id, p) = stageBefore.Value();
-        m.TieValue(StageAfter, id, p) = stageAfter.Value();
+        valuesBefore[p] = stageBefore.Value();
+        valuesAfter[p] = stageAfter.Value();
     }
 }
 

@@ -15,6 +15,33 @@ namespace {
 // A lowest counted rating holding this has seen no rating yet.
 constexpr int NoLowestRating = 20000;
 
+// A row of up to this many rounds is counted over a fixed block of entries, whatever its length.
+constexpr int CountBlock = 16;
+static_assert(CountBlock <= MaxRounds, "the block lies within a row");
+
+// Which entries of rounds 1..CountBlock a stage takes: all ones for rounds 1..last, else zero.
+using BlockMask = std::array<int16_t, CountBlock>;
+
+BlockMask RoundsUpTo(int last) {
+    BlockMask mask{};
+    for (int r = 1; r <= CountBlock; ++r)
+        mask[static_cast<size_t>(r - 1)] = r <= last ? int16_t{-1} : int16_t{0};
+    return mask;
+}
+
+// The count of `code` in the rounds of a row of at most CountBlock rounds that `mask` takes.
+// Every entry of rounds 1..CountBlock is looked at, and those the mask leaves out (past the
+// stage's last round, holding anything) count nothing: a loop of known length without a branch,
+// in 16-bit lanes, which the compiler runs eight entries at a time.
+int CountInBlock(const int16_t* row, int16_t code, const BlockMask& mask) {
+    int16_t count = 0;
+    for (int r = 1; r <= CountBlock; ++r) {
+        const auto hit = static_cast<int16_t>(row[r] == code ? 1 : 0);
+        count = static_cast<int16_t>(count + (hit & mask[static_cast<size_t>(r - 1)]));
+    }
+    return count;
+}
+
 // Counts the rounds whose entry in the player's row (`rowOf`) is `code`; stage 1 takes the count at
 // the last before-stage round and is left as it is when no round is that one. Whole counts far
 // below 2^53 are the same doubles as sums of ones.
@@ -24,15 +51,23 @@ void CalcRoundCount(TournamentModel& m, int id, RowOf rowOf, int16_t code) {
     const int rounds = m.RoundCount;
     m.CheckRowRounds(rounds);
     const bool writesBefore = before >= 1 && before <= rounds;
+    const BlockMask roundsMask = RoundsUpTo(rounds);
+    const BlockMask beforeMask = RoundsUpTo(before);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const int16_t* row = rowOf(p);
-        // One loop that notes the count at the cut: rows are short, and split loops would be
-        // vectorised with more set-up than counting.
         int count = 0;
         int countBefore = 0;
-        for (int r = 1; r <= rounds; ++r) {
-            count += row[r] == code ? 1 : 0;
-            if (r == before) countBefore = count;
+        if (rounds <= CountBlock) {
+            // The count at the cut is the literal one when the cut is one of the rounds; it is
+            // not stored otherwise.
+            count = CountInBlock(row, code, roundsMask);
+            countBefore = CountInBlock(row, code, beforeMask);
+        } else {
+            // One loop that notes the count at the cut.
+            for (int r = 1; r <= rounds; ++r) {
+                count += row[r] == code ? 1 : 0;
+                if (r == before) countBefore = count;
+            }
         }
         if (writesBefore) m.TieValue(StageBefore, id, p) = countBefore;
         m.TieValue(StageAfter, id, p) = count;

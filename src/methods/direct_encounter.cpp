@@ -40,12 +40,6 @@ struct SameScoreState {
     int& SameScoreGames(int p) { return sameScoreGames[static_cast<size_t>(p)]; }
 };
 
-// One game between two players of the same score, seen from the lower number a.
-struct SameScoreGame {
-    int b;
-    int round;
-};
-
 // The value row of one stage for players 0..PlayerCount: the model keeps a row contiguous.
 double* ValueRow(TournamentModel& m, int s) {
     return &m.TieValue(s, TiebreakId::DirectEncounter, 0);
@@ -61,12 +55,28 @@ double TenthsOf(double value) {
     return std::nearbyint(y) / 10;
 }
 
+// Sets the group of every player of byScore[first..last - 1], one score, as the next group.
+void AddGroup(SameScoreState& state, int first, int last) {
+    state.groupStart[static_cast<size_t>(++state.groups)] = first;
+    for (int k = first; k < last; ++k) {
+        const auto p = static_cast<size_t>(state.Player(k));
+        state.sameScoreCount[p] = last - first - 1;
+        state.group[p] = state.groups;
+        state.position[p] = k;
+    }
+}
+
 // The players in order of score, then number, counted into place when every score is a whole
-// number of halves from 0 to the limit (each score one key, its players met in number order);
-// false, with nothing written, otherwise.
-bool CountByScore(SameScoreState& state) {
+// number of halves from 0 to the limit (each score one key, its players met in number order),
+// and their groups with them: the keys that hold players, in order, are the groups. False, with
+// nothing written, otherwise.
+bool GroupByKeys(SameScoreState& state) {
     constexpr int kMaxKey = 4 * MaxRounds;
-    std::array<int, kMaxKey + 2> start;  // per key, its first position
+    // The counts are taken while the scores are checked: when one is not in halves, they are
+    // dropped.
+    std::array<int, kMaxKey + 1> start;     // per key, its count, then its first position
+    std::array<int, kMaxKey + 1> keyGroup;  // per key that holds players, its group
+    start.fill(0);
     int maxKey = 0;
     bool halves = true;
     for (int p = 1; p <= state.count; ++p) {
@@ -75,14 +85,28 @@ bool CountByScore(SameScoreState& state) {
         const int key = static_cast<int>(inRange ? doubled : 0);
         halves &= inRange && static_cast<double>(key) == doubled;
         maxKey = std::max(maxKey, key);
+        ++start[static_cast<size_t>(key)];
     }
     if (!halves) return false;
-    std::fill(start.begin(), start.begin() + maxKey + 2, 0);
-    for (int p = 1; p <= state.count; ++p) ++start[static_cast<size_t>(2 * state.Score(p)) + 1];
-    for (int k = 1; k <= maxKey + 1; ++k) start[static_cast<size_t>(k)] += start[static_cast<size_t>(k - 1)];
+    int at = 0;
+    for (int k = 0; k <= maxKey; ++k) {
+        const auto key = static_cast<size_t>(k);
+        const int players = start[key];
+        start[key] = at;
+        if (players == 0) continue;
+        state.groupStart[static_cast<size_t>(++state.groups)] = at;
+        keyGroup[key] = state.groups;
+        at += players;
+    }
+    state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
     for (int p = 1; p <= state.count; ++p) {
-        int& at = start[static_cast<size_t>(2 * state.Score(p))];
-        state.byScore[static_cast<size_t>(at++)] = p;
+        const auto key = static_cast<size_t>(2 * state.Score(p));
+        const int g = keyGroup[key];
+        const auto player = static_cast<size_t>(p);
+        state.sameScoreCount[player] = state.GroupStart(g + 1) - state.GroupStart(g) - 1;
+        state.group[player] = g;
+        state.position[player] = start[key];
+        state.byScore[static_cast<size_t>(start[key]++)] = p;
     }
     return true;
 }
@@ -92,27 +116,21 @@ void GroupByScore(TournamentModel& m, int s, SameScoreState& state) {
     state.count = m.PlayerCount;
     if (state.count > MaxPlayers) RaiseRunTimeError("player index out of range");
     state.score = &m.Score(s, 0);
-    if (!CountByScore(state)) {
-        const auto first = state.byScore.begin();
-        const auto last = first + state.count;
-        std::iota(first, last, 1);
-        std::sort(first, last, [&](int x, int y) {
-            return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
-        });
-    }
-    // Each player counts the others of his group.
     state.groups = 0;
     state.group[0] = 0;
     state.position[0] = -1;
+    if (GroupByKeys(state)) return;
+    const auto first = state.byScore.begin();
+    const auto last = first + state.count;
+    std::iota(first, last, 1);
+    std::sort(first, last, [&](int x, int y) {
+        return state.Score(x) < state.Score(y) || (state.Score(x) == state.Score(y) && x < y);
+    });
+    // Each player counts the others of his group.
     for (int i = 0; i < state.count;) {
         int j = i;
         while (j < state.count && state.Score(state.Player(j)) == state.Score(state.Player(i))) ++j;
-        state.groupStart[static_cast<size_t>(++state.groups)] = i;
-        for (int k = i; k < j; ++k) {
-            state.SameScoreCount(state.Player(k)) = j - i - 1;
-            state.group[static_cast<size_t>(state.Player(k))] = state.groups;
-            state.position[static_cast<size_t>(state.Player(k))] = k;
-        }
+        AddGroup(state, i, j);
         i = j;
     }
     state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
@@ -151,7 +169,7 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
         value[static_cast<size_t>(p)] = 0;
         state.SameScoreGames(p) = 0;
     }
-    std::array<SameScoreGame, MaxRounds + 1> games;
+    std::array<int, MaxRounds + 1> games;  // the rounds of the games found
     for (int a = 1; a <= n; ++a) {
         // The last of a group (by number, as the group lists its players) has no higher number
         // in it to have played.
@@ -164,25 +182,27 @@ void CountSameScorePoints(TournamentModel& m, int s, int rounds, SameScoreState&
             // before the group's end: each round is looked at without a branch, since whether it
             // counts follows no pattern. A player outside 1..n is looked up as player 0, whose
             // position -1 lies before every group.
-            const auto following = static_cast<unsigned>(end - at - 1);
+            const int next = at + 1;
+            const auto following = static_cast<unsigned>(end - next);
+            const int* position = state.position.data();
             size_t found = 0;
             for (int r = 1; r <= rounds; ++r) {
                 const int b = opponents[r];
                 const int looked = static_cast<unsigned>(b) <= static_cast<unsigned>(n) ? b : 0;
-                games[found] = {b, r};
-                found +=
-                    static_cast<unsigned>(state.position[static_cast<size_t>(looked)] - at - 1) < following
-                        ? 1
-                        : 0;
+                games[found] = r;
+                found += static_cast<unsigned>(position[looked] - next) < following ? 1 : 0;
             }
             // Found in round order; an insertion by opponent keeps the rounds of one opponent in order.
             for (size_t g = 1; g < found; ++g) {
-                const SameScoreGame game = games[g];
+                const int round = games[g];
                 size_t i = g;
-                for (; i > 0 && games[i - 1].b > game.b; --i) games[i] = games[i - 1];
-                games[i] = game;
+                for (; i > 0 && opponents[games[i - 1]] > opponents[round]; --i) games[i] = games[i - 1];
+                games[i] = round;
             }
-            for (size_t g = 0; g < found; ++g) AddGame(value, a, games[g].b, results[games[g].round], state);
+            for (size_t g = 0; g < found; ++g) {
+                const int round = games[g];
+                AddGame(value, a, opponents[round], results[round], state);
+            }
         }
     }
 }

@@ -239,14 +239,20 @@ void CalcBuchholzAndBerger(TournamentModel& m) {
     const double* adjustedBefore = &m.AdjustedScore(StageBefore, 0);
     // Rounds 1..split count at both stages, the rest only at the final one.
     const int split = std::clamp(before, 0, std::max(rounds, 0));
+    // The value rows of players 0..MaxPlayers lie side by side in the model; a player beyond them
+    // fails at his rows of rounds below, before any value of his is read.
+    double* buchholzAfterRow = &m.TieValue(StageAfter, TiebreakId::Buchholz, 0);
+    double* buchholzBeforeRow = &m.TieValue(StageBefore, TiebreakId::Buchholz, 0);
+    double* bergerAfterRow = &m.TieValue(StageAfter, TiebreakId::Berger, 0);
+    double* bergerBeforeRow = &m.TieValue(StageBefore, TiebreakId::Berger, 0);
     for (int p = 1; p <= m.PlayerCount; ++p) {
         const int16_t* opponents = m.OpponentsOf(p);
         const int16_t* results = m.ResultsOf(p);
         // The sums grow in round order from the values the model holds, as the entries would.
-        double buchholzAfter = m.TieValue(StageAfter, TiebreakId::Buchholz, p);
-        double buchholzBefore = m.TieValue(StageBefore, TiebreakId::Buchholz, p);
-        double bergerAfter = m.TieValue(StageAfter, TiebreakId::Berger, p);
-        double bergerBefore = m.TieValue(StageBefore, TiebreakId::Berger, p);
+        double buchholzAfter = buchholzAfterRow[p];
+        double buchholzBefore = buchholzBeforeRow[p];
+        double bergerAfter = bergerAfterRow[p];
+        double bergerBefore = bergerBeforeRow[p];
         // The opponent's score of round r at both stages; an unplayed round counts the virtual
         // opponent, one value for both stages.
         auto opponentScores = [&](int r, double& after, double& beforeScore) {
@@ -285,10 +291,10 @@ void CalcBuchholzAndBerger(TournamentModel& m) {
                 bergerAfter += after / 2;
             }
         }
-        m.TieValue(StageAfter, TiebreakId::Buchholz, p) = buchholzAfter;
-        m.TieValue(StageBefore, TiebreakId::Buchholz, p) = buchholzBefore;
-        m.TieValue(StageAfter, TiebreakId::Berger, p) = bergerAfter;
-        m.TieValue(StageBefore, TiebreakId::Berger, p) = bergerBefore;
+        buchholzAfterRow[p] = buchholzAfter;
+        buchholzBeforeRow[p] = buchholzBefore;
+        bergerAfterRow[p] = bergerAfter;
+        bergerBeforeRow[p] = bergerBefore;
     }
 }
 
