@@ -309,8 +309,10 @@ bool EightEntriesFlagged(const SwissRows& rows, int p, int r, int32_t& unplayed)
     const __m128i wrong = _mm_or_si128(_mm_andnot_si128(answered, hasResult), _mm_andnot_si128(white, black));
     const __m128i self = _mm_cmpeq_epi16(o, _mm_set1_epi16(static_cast<int16_t>(p)));
     const __m128i aside = _mm_or_si128(self, _mm_cmpeq_epi16(o, zero));
-    // Each entry gives two bits of the masks.
-    unplayed += static_cast<int32_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(self))) / 2);
+    // Each entry gives two bits of the masks. An entry naming the player himself is rare, and
+    // without a popcount instruction in the target std::popcount is a library call.
+    if (const int selfBits = _mm_movemask_epi8(self); selfBits != 0)
+        unplayed += static_cast<int32_t>(std::popcount(static_cast<unsigned>(selfBits)) / 2);
     return _mm_movemask_epi8(_mm_andnot_si128(aside, wrong)) != 0;
 }
 #endif
