@@ -97,10 +97,12 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
         for (int r = rounds; r >= 1; --r) {
             const int a = opponents[r];
             // Entries of players beyond the count are never read, so they are not kept; a negative
-            // number (only from a model filled by other means) counts as no entry.
-            if (a <= 0 || a == p || a > n) continue;
+            // number (only from a model filled by other means) counts as no entry. Both bounds are
+            // one unsigned comparison.
+            if (static_cast<unsigned>(a - 1) >= static_cast<unsigned>(n) || a == p) continue;
             const int16_t result = results[r];
-            if (result != ResultWin && result != ResultLoss && result != ResultDraw) continue;
+            static_assert(ResultLoss == 1 && ResultDraw == 2 && ResultWin == 3);
+            if (static_cast<unsigned>(result - ResultLoss) > 2U) continue;
             if (decidedBy[a] == p) continue;
             decidedBy[a] = p;
             if (result == ResultLoss) continue;
@@ -475,6 +477,44 @@ struct Via {
     int level;  // chain length from the first player
 };
 
+// The players waiting to be taken, in ascending order: a set kept empty between searches, of
+// which a search clears only the words it used.
+class WaitingPlayers {
+  public:
+    explicit WaitingPlayers(Word* set) : set_(set) {}
+    ~WaitingPlayers() {
+        for (; used_ != 0; used_ &= used_ - 1) set_[std::countr_zero(used_)] = 0;
+    }
+    WaitingPlayers(const WaitingPlayers&) = delete;
+    WaitingPlayers& operator=(const WaitingPlayers&) = delete;
+
+    void Add(int p) {
+        set_[p >> 6] |= Word{1} << (p & 63);
+        used_ |= 1U << (p >> 6);
+    }
+    bool Empty() const { return used_ == 0; }
+    int TakeSmallest() {
+        const int k = std::countr_zero(used_);
+        const Word bits = set_[k];
+        set_[k] = bits & (bits - 1);
+        if (set_[k] == 0) used_ &= used_ - 1;
+        return k * 64 + std::countr_zero(bits);
+    }
+
+  private:
+    Word* set_;
+    uint32_t used_ = 0;  // bit k: word k holds players
+};
+
+// A number for this search that no player's mark holds yet.
+uint32_t NextSearchMark(MissingPointsWorkspace& w) {
+    if (++w.searchMark == 0) {
+        std::fill(w.chainMark.begin(), w.chainMark.end(), 0U);
+        w.searchMark = 1;
+    }
+    return w.searchMark;
+}
+
 // The smallest largest intermediate player over the shortest chains from `from` to `to` (length
 // d). The players of those chains are reached in the order of the largest player on the way: the
 // next one taken is the smallest not yet reached whom a reached player scored against, and with
@@ -490,29 +530,16 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     const Word* behindTo = &w.behind[SetAt(w, 1, to)];
     int16_t* levelOf = w.chainLevel.data();
     int16_t* stack = w.chainStack.data();
-    const int32_t* gameStart = w.gameStart.data();
-    const int16_t* gameTo = w.gameTo.data();
     Word seen[words];
     Word waiting[words];  // reached through a smaller player, to be taken in ascending order
     const size_t fromRow = PlayerRow(from, words);
     const Word* lastBehind = behindTo + static_cast<size_t>(d - 2) * setWords;
     // The first level: the players `from` scored against who are d - 1 games from `to`.
-    if constexpr (words <= 4) {
-        for (int k = 0; k < words; ++k) {
-            const auto e = fromRow + static_cast<size_t>(k);
-            seen[k] = waiting[k] = (firstWins[e] | firstDraws[e]) & lastBehind[k];
-            for (Word bits = waiting[k]; bits != 0; bits &= bits - 1)
-                levelOf[k * 64 + std::countr_zero(bits)] = 1;
-        }
-    } else {
-        for (int k = 0; k < words; ++k) seen[k] = waiting[k] = 0;
-        for (int32_t e = gameStart[from]; e < gameStart[from + 1]; ++e) {
-            const int v = gameTo[e];
-            if (!HasPlayer(lastBehind, v)) continue;
-            AddPlayer(seen, v);
-            AddPlayer(waiting, v);
-            levelOf[v] = 1;
-        }
+    for (int k = 0; k < words; ++k) {
+        const auto e = fromRow + static_cast<size_t>(k);
+        seen[k] = waiting[k] = (firstWins[e] | firstDraws[e]) & lastBehind[k];
+        for (Word bits = waiting[k]; bits != 0; bits &= bits - 1)
+            levelOf[k * 64 + std::countr_zero(bits)] = 1;
     }
     for (int k = 0; k < words; ++k) {
         while (waiting[k] != 0) {
@@ -525,30 +552,104 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
                 const int level = levelOf[u];
                 if (level == d - 1) return {t, levelOf[t]};
                 const Word* next = behindTo + static_cast<size_t>(d - 2 - level) * setWords;
-                const auto reach = [&](int v) {
-                    levelOf[v] = static_cast<int16_t>(level + 1);
+                const size_t row = PlayerRow(u, words);
+                for (int c = 0; c < words; ++c) {
+                    const auto e = row + static_cast<size_t>(c);
+                    const Word fresh = (firstWins[e] | firstDraws[e]) & next[c] & ~seen[c];
+                    seen[c] |= fresh;
+                    for (Word bits = fresh; bits != 0; bits &= bits - 1) {
+                        const int v = c * 64 + std::countr_zero(bits);
+                        levelOf[v] = static_cast<int16_t>(level + 1);
+                        if (v < t) {
+                            stack[top++] = static_cast<int16_t>(v);
+                        } else {
+                            AddPlayer(waiting, v);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return {0, 0};  // not reached: the levels hold a chain
+}
+
+// In a large field, each player's games grouped by the word of the opponent in a set: per word
+// the opponents he scored against, in ascending order of the words.
+template <int words>
+void EnterGameWords(MissingPointsWorkspace& w) {
+    const int n = w.count;
+    w.gameWordStart.resize(static_cast<size_t>(n) + 2);
+    w.gameWordBits.resize(w.gameTo.size());
+    w.gameWordIndex.resize(w.gameTo.size());
+    Word scored[words] = {};
+    int32_t entries = 0;
+    for (int p = 1; p <= n; ++p) {
+        w.gameWordStart[static_cast<size_t>(p)] = entries;
+        uint32_t used = 0;
+        for (int32_t e = w.gameStart[static_cast<size_t>(p)]; e < w.gameStart[static_cast<size_t>(p + 1)];
+             ++e) {
+            const int v = w.gameTo[static_cast<size_t>(e)];
+            AddPlayer(scored, v);
+            used |= 1U << (v >> 6);
+        }
+        for (; used != 0; used &= used - 1) {
+            const int k = std::countr_zero(used);
+            w.gameWordBits[static_cast<size_t>(entries)] = scored[k];
+            w.gameWordIndex[static_cast<size_t>(entries)] = static_cast<int16_t>(k);
+            scored[k] = 0;
+            ++entries;
+        }
+    }
+    w.gameWordStart[static_cast<size_t>(n + 1)] = entries;
+}
+
+// The same in a large field, where a player's few games are fewer than the words of his set:
+// each reached player's games are taken word by word as the words of his opponents hold them,
+// and the players reached are marked with the number of the search instead of in a set.
+template <int words>
+Via SmallestLargestPlayerByGames(MissingPointsWorkspace& w, int from, int to, int d) {
+    const size_t setWords = SetWords(w);
+    const Word* behindTo = &w.behind[SetAt(w, 1, to)];
+    int16_t* levelOf = w.chainLevel.data();
+    int16_t* stack = w.chainStack.data();
+    uint32_t* mark = w.chainMark.data();
+    const int32_t* wordStart = w.gameWordStart.data();
+    const Word* wordBits = w.gameWordBits.data();
+    const int16_t* wordIndex = w.gameWordIndex.data();
+    const uint32_t search = NextSearchMark(w);
+    WaitingPlayers waiting(w.chainWaiting.data());  // reached through a smaller player
+    // The first level: the players `from` scored against who are d - 1 games from `to`.
+    const Word* lastBehind = behindTo + static_cast<size_t>(d - 2) * setWords;
+    for (int32_t e = wordStart[from], last = wordStart[from + 1]; e < last; ++e) {
+        const int k = wordIndex[e];
+        for (Word bits = wordBits[e] & lastBehind[k]; bits != 0; bits &= bits - 1) {
+            const int v = k * 64 + std::countr_zero(bits);
+            mark[v] = search;
+            levelOf[v] = 1;
+            waiting.Add(v);
+        }
+    }
+    while (!waiting.Empty()) {
+        const int t = waiting.TakeSmallest();
+        int top = 0;
+        stack[top++] = static_cast<int16_t>(t);
+        while (top > 0) {
+            const int u = stack[--top];
+            const int level = levelOf[u];
+            if (level == d - 1) return {t, levelOf[t]};
+            const Word* next = behindTo + static_cast<size_t>(d - 2 - level) * setWords;
+            const auto nextLevel = static_cast<int16_t>(level + 1);
+            for (int32_t e = wordStart[u], last = wordStart[u + 1]; e < last; ++e) {
+                const int k = wordIndex[e];
+                for (Word bits = wordBits[e] & next[k]; bits != 0; bits &= bits - 1) {
+                    const int v = k * 64 + std::countr_zero(bits);
+                    if (mark[v] == search) continue;
+                    mark[v] = search;
+                    levelOf[v] = nextLevel;
                     if (v < t) {
                         stack[top++] = static_cast<int16_t>(v);
                     } else {
-                        AddPlayer(waiting, v);
-                    }
-                };
-                if constexpr (words <= 4) {
-                    const size_t row = PlayerRow(u, words);
-                    for (int c = 0; c < words; ++c) {
-                        const auto e = row + static_cast<size_t>(c);
-                        const Word fresh = (firstWins[e] | firstDraws[e]) & next[c] & ~seen[c];
-                        seen[c] |= fresh;
-                        for (Word bits = fresh; bits != 0; bits &= bits - 1)
-                            reach(c * 64 + std::countr_zero(bits));
-                    }
-                } else {
-                    // In a large field u's few games are fewer than the words of his set.
-                    for (int32_t e = gameStart[u]; e < gameStart[u + 1]; ++e) {
-                        const int v = gameTo[e];
-                        if (!HasPlayer(next, v) || HasPlayer(seen, v)) continue;
-                        AddPlayer(seen, v);
-                        reach(v);
+                        waiting.Add(v);
                     }
                 }
             }
@@ -564,7 +665,12 @@ template <int words>
 bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
     const size_t row = static_cast<size_t>(from) * static_cast<size_t>(w.words);
     if (HasPlayer(&w.decidedChain[row], to)) return HasPlayer(&w.winningChain[row], to);
-    const Via via = SmallestLargestPlayer<words>(w, from, to, d);
+    Via via;
+    if constexpr (words <= 4) {
+        via = SmallestLargestPlayer<words>(w, from, to, d);
+    } else {
+        via = SmallestLargestPlayerByGames<words>(w, from, to, d);
+    }
     const bool wins = ChainWins<words>(w, from, via.player, via.level) ||
                       ChainWins<words>(w, via.player, to, d - via.level);
     AddPlayer(&w.decidedChain[row], to);
@@ -696,12 +802,15 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     const size_t maxLevels = std::min(LevelWordsLimit / setWords, static_cast<size_t>(n) + 1);
     if (maxLevels < 2) return false;
     EnterGamesFrom(w);
+    if constexpr (words > 4) EnterGameWords<words>(w);
     for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.behindBefore, &w.scoringChains,
                                     &w.pendingChains, &w.decidedChain, &w.winningChain}) {
         if (sets->size() < setWords) sets->resize(setWords);
     }
     w.chainStack.resize(static_cast<size_t>(n) + 1);
     w.chainLevel.resize(static_cast<size_t>(n) + 1);
+    if (w.chainMark.size() < static_cast<size_t>(n) + 1) w.chainMark.resize(static_cast<size_t>(n) + 1);
+    w.chainWaiting.resize(MaxWords);
     // Room for the levels of a usual event at once, so that the sets are seldom copied.
     if (w.levelCapacity < setWords) GrowLevelSets(w, std::min<size_t>(maxLevels, 32) * setWords);
     StartLevels<words>(w);
