@@ -376,8 +376,21 @@ bool AnyPlayer(WordPair lane) {
     return (lane[0] | lane[1]) != 0;
 }
 
+// An empty level d of player y. Every player's every level is written, empty after his last,
+// so that the next level can read his neighbours' sets without asking which exist.
+template <int words, bool chainKinds>
+void ClearLevel(int y, Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+    const size_t at = PlayerRow(y, words);
+    if constexpr (chainKinds) {
+        std::fill_n(nextWins + at, words, Word{0});
+        std::fill_n(nextDraws + at, words, Word{0});
+    } else {
+        std::fill_n(nextPlayers + at, words, Word{0});
+    }
+}
+
 // Takes the players of won and drawn (as one set without `chainKinds`) that y had not reached yet
-// as his level d; false (nothing written) when there are none.
+// as his level d; false (the level empty) when there are none.
 template <int words, bool chainKinds, class L>
 bool KeepLevel(const LevelSide& side, int y, int d, L* won, L* drawn, Word* nextPlayers, Word* nextWins,
                Word* nextDraws) {
@@ -392,16 +405,19 @@ bool KeepLevel(const LevelSide& side, int y, int d, L* won, L* drawn, Word* next
         drawn[l] &= ~reached;
         fresh |= won[l] | drawn[l];
     }
-    if (!AnyPlayer(fresh)) return false;
     for (int l = 0; l < lanes; ++l) {
         const size_t e = static_cast<size_t>(l) * step;
-        StoreLane(reach + e, LoadLane<L>(reach + e) | won[l] | drawn[l]);
         if constexpr (chainKinds) {
             StoreLane(nextWins + at + e, won[l]);
             StoreLane(nextDraws + at + e, drawn[l]);
         } else {
             StoreLane(nextPlayers + at + e, won[l]);
         }
+    }
+    if (!AnyPlayer(fresh)) return false;
+    for (int l = 0; l < lanes; ++l) {
+        const size_t e = static_cast<size_t>(l) * step;
+        StoreLane(reach + e, LoadLane<L>(reach + e) | won[l] | drawn[l]);
     }
     side.last[y] = d;
     return true;
@@ -415,7 +431,10 @@ bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins,
     for (int y = 1; y <= n; ++y) {
         const int32_t first = side.start[y];
         const int32_t end = side.start[y + 1];
-        if (first == end) continue;
+        if (first == end) {
+            ClearLevel<words, chainKinds>(y, nextPlayers, nextWins, nextDraws);
+            continue;
+        }
         const size_t at = PlayerRow(y, words);
         Word* won = (chainKinds ? nextWins : nextPlayers) + at;
         Word* drawn = chainKinds ? nextDraws + at : won;
@@ -433,9 +452,9 @@ bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins,
 }
 
 // Level d >= 2 of every player whose level d - 1 was not empty, from level d - 1 of his
-// neighbours; with `chainKinds`, as the players that a shortest chain with a win and one of draws
-// only reach (the players of a level are those of the two), else as the players alone. Returns
-// whether any player has a non-empty level d.
+// neighbours (empty for those whose chains ended); with `chainKinds`, as the players that a shortest chain
+// with a win and one of draws only reach (the players of a level are those of the two), else as the players
+// alone. Returns whether any player has a non-empty level d.
 template <int words, bool chainKinds>
 bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
                Word* nextPlayers, Word* nextWins, Word* nextDraws) {
@@ -444,12 +463,14 @@ bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const W
     constexpr size_t step = sizeof(L) / sizeof(Word);
     bool any = false;
     for (int y = 1; y <= n; ++y) {
-        if (side.last[y] != d - 1) continue;
+        if (side.last[y] != d - 1) {
+            ClearLevel<words, chainKinds>(y, nextPlayers, nextWins, nextDraws);
+            continue;
+        }
         L won[lanes] = {};  // all players, without the chain kinds
         L drawn[lanes] = {};
         for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e) {
             const int u = side.next[e];
-            if (side.last[u] < d - 1) continue;
             const size_t at = PlayerRow(u, words);
             for (int l = 0; l < lanes; ++l) {
                 const size_t k = at + static_cast<size_t>(l) * step;
