@@ -70,6 +70,8 @@ struct MissingPointsWorkspace {
     // those that do so only if j has a chain back.
     std::vector<uint64_t> scoringChains, pendingChains;
     std::vector<int32_t> pointsLost;  // per player, the (doubled) points the chains move away from him
+    // In a small field, [p] the players p won or drew against.
+    std::vector<uint64_t> scoredSets;
     // Chains whose win the sets leave open, once decided: [from] bit to.
     std::vector<uint64_t> decidedChain, winningChain;
     // Of one pair's shortest chains: the level of each player reached, and those reached whose

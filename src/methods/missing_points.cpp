@@ -545,8 +545,7 @@ uint32_t NextSearchMark(MissingPointsWorkspace& w) {
 template <int words>
 Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     const size_t setWords = SetWords(w);
-    const Word* firstWins = w.winning.get();
-    const Word* firstDraws = w.drawing.get();
+    const Word* scored = w.scoredSets.data();
     // Level j behind `to` at behindTo + (j - 1) * setWords.
     const Word* behindTo = &w.behind[SetAt(w, 1, to)];
     int16_t* levelOf = w.chainLevel.data();
@@ -558,7 +557,7 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     // The first level: the players `from` scored against who are d - 1 games from `to`.
     for (int k = 0; k < words; ++k) {
         const auto e = fromRow + static_cast<size_t>(k);
-        seen[k] = waiting[k] = (firstWins[e] | firstDraws[e]) & lastBehind[k];
+        seen[k] = waiting[k] = scored[e] & lastBehind[k];
         for (Word bits = waiting[k]; bits != 0; bits &= bits - 1)
             levelOf[k * 64 + std::countr_zero(bits)] = 1;
     }
@@ -576,7 +575,7 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
                 const size_t row = PlayerRow(u, words);
                 for (int c = 0; c < words; ++c) {
                     const auto e = row + static_cast<size_t>(c);
-                    const Word fresh = (firstWins[e] | firstDraws[e]) & next[c] & ~seen[c];
+                    const Word fresh = scored[e] & next[c] & ~seen[c];
                     seen[c] |= fresh;
                     for (Word bits = fresh; bits != 0; bits &= bits - 1) {
                         const int v = c * 64 + std::countr_zero(bits);
@@ -592,6 +591,15 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
         }
     }
     return {0, 0};  // not reached: the levels hold a chain
+}
+
+// Per player the players he scored against (level 1 ahead, won or drawn) as one set, which the
+// search of a pair's chains follows.
+template <int words>
+void EnterScoredSets(MissingPointsWorkspace& w) {
+    const size_t setWords = SetWords(w);
+    if (w.scoredSets.size() < setWords) w.scoredSets.resize(setWords);
+    for (size_t e = PlayerRow(1, words); e < setWords; ++e) w.scoredSets[e] = w.winning[e] | w.drawing[e];
 }
 
 // In a large field, each player's games grouped by the word of the opponent in a set: per word
@@ -861,6 +869,7 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         const size_t current = static_cast<size_t>(d - 1) * setWords;
         if (d == 1) {
             FirstLevel<words, true>(aheadSide, n, nullptr, &w.winning[current], &w.drawing[current]);
+            if constexpr (words <= 4) EnterScoredSets<words>(w);
         } else {
             const size_t previous = current - setWords;
             NextLevel<words, true>(aheadSide, n, d, nullptr, &w.winning[previous], &w.drawing[previous],
