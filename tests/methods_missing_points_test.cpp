@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -419,6 +421,30 @@ TEST(MissingPointsFast, GivesTheSearchResultsOnLargeHandModels) {
             EXPECT_EQ(workspace.missingPoints.words, c.players < 512 ? 8 : 16) << c.players << " players";
         }
     }
+}
+
+// In a large field the players a chain search reaches are marked with the number of the search,
+// so that the marks of the earlier searches, all below it, do not count. When the numbers run out
+// they start again from 1, and the marks of the earlier searches are cleared, as the marks any
+// later search sees must all be below its number.
+TEST(MissingPointsFast, ALargeFieldsSearchNumbersStartAgainWithoutTheOldMarks) {
+    std::mt19937_64 random(13);
+    auto m = RandomHandModel(HandCase{300, 8, 40, 5, 5}, random);
+    MethodWorkspace workspace;
+    MissingPointsWorkspace& w = workspace.missingPoints;
+    EXPECT_EQ(CompareWithSearch(*m, workspace, 8), 0);
+    ASSERT_EQ(w.words, 8);
+    const uint32_t searches = w.searchMark;
+    ASSERT_GT(searches, 1000U);
+    // A call by the search in between, so that the next call does not take the values over.
+    CalcMissingPointsBySearch(*m, workspace, 8, StageAfter);
+    // The numbers at their end, every player marked by the last of them.
+    w.searchMark = std::numeric_limits<uint32_t>::max();
+    std::fill(w.chainMark.begin(), w.chainMark.end(), w.searchMark);
+    EXPECT_EQ(CompareWithSearch(*m, workspace, 8), 0);
+    EXPECT_EQ(w.searchMark, searches);  // numbered from 1 again
+    EXPECT_TRUE(std::all_of(w.chainMark.begin(), w.chainMark.end(),
+                            [&w](uint32_t mark) { return mark <= w.searchMark; }));
 }
 
 // One workspace through calls on the same games and on others: a call takes the values of the

@@ -39,6 +39,11 @@ struct MissingPointsWorkspace {
     std::vector<int16_t> gameTo;
     std::vector<int32_t> decidedBy;  // per opponent, the player whose line last decided the pair
     std::vector<uint8_t> gameWon;    // per entry of gameTo, whether y won that game
+    // In a large field, y's games as gameWordBits[gameWordStart[y]..gameWordStart[y + 1] - 1]:
+    // the players y won or drew against in word gameWordIndex[...] of a set of players.
+    std::vector<int32_t> gameWordStart;
+    std::vector<uint64_t> gameWordBits;
+    std::vector<int16_t> gameWordIndex;
     // The same games seen from the other side: the players who won or drew against x are
     // gameFrom[gameFromStart[x]..gameFromStart[x + 1] - 1].
     std::vector<int32_t> gameFromStart;
@@ -65,12 +70,21 @@ struct MissingPointsWorkspace {
     // those that do so only if j has a chain back.
     std::vector<uint64_t> scoringChains, pendingChains;
     std::vector<int32_t> pointsLost;  // per player, the (doubled) points the chains move away from him
+    // In a small field, [p] the players p won or drew against.
+    std::vector<uint64_t> scoredSets;
     // Chains whose win the sets leave open, once decided: [from] bit to.
     std::vector<uint64_t> decidedChain, winningChain;
     // Of one pair's shortest chains: the level of each player reached, and those reached whose
     // games are still to follow.
     std::vector<int16_t> chainLevel;
     std::vector<int16_t> chainStack;
+    // Those reached through a smaller player, to be taken in ascending order (a set, empty
+    // between searches).
+    std::vector<uint64_t> chainWaiting;
+    // In a large field, per player the number of the last search of a pair's chains that reached
+    // him; searchMark the number of the latest.
+    std::vector<uint32_t> chainMark;
+    uint32_t searchMark = 0;
     bool levelForm = false;  // whether the last call used the level form
     // The games (as gameStart, gameTo, gameWon) and the values of the last call, while no call by
     // the search came after it: a call on the same games, as the two stages of an event without

@@ -97,10 +97,12 @@ void EnterRealGames(const TournamentModel& m, MissingPointsWorkspace& w, int rou
         for (int r = rounds; r >= 1; --r) {
             const int a = opponents[r];
             // Entries of players beyond the count are never read, so they are not kept; a negative
-            // number (only from a model filled by other means) counts as no entry.
-            if (a <= 0 || a == p || a > n) continue;
+            // number (only from a model filled by other means) counts as no entry. Both bounds are
+            // one unsigned comparison.
+            if (static_cast<unsigned>(a - 1) >= static_cast<unsigned>(n) || a == p) continue;
             const int16_t result = results[r];
-            if (result != ResultWin && result != ResultLoss && result != ResultDraw) continue;
+            static_assert(ResultLoss == 1 && ResultDraw == 2 && ResultWin == 3);
+            if (static_cast<unsigned>(result - ResultLoss) > 2U) continue;
             if (decidedBy[a] == p) continue;
             decidedBy[a] = p;
             if (result == ResultLoss) continue;
@@ -374,8 +376,21 @@ bool AnyPlayer(WordPair lane) {
     return (lane[0] | lane[1]) != 0;
 }
 
+// An empty level d of player y. Every player's every level is written, empty after his last,
+// so that the next level can read his neighbours' sets without asking which exist.
+template <int words, bool chainKinds>
+void ClearLevel(int y, Word* nextPlayers, Word* nextWins, Word* nextDraws) {
+    const size_t at = PlayerRow(y, words);
+    if constexpr (chainKinds) {
+        std::fill_n(nextWins + at, words, Word{0});
+        std::fill_n(nextDraws + at, words, Word{0});
+    } else {
+        std::fill_n(nextPlayers + at, words, Word{0});
+    }
+}
+
 // Takes the players of won and drawn (as one set without `chainKinds`) that y had not reached yet
-// as his level d; false (nothing written) when there are none.
+// as his level d; false (the level empty) when there are none.
 template <int words, bool chainKinds, class L>
 bool KeepLevel(const LevelSide& side, int y, int d, L* won, L* drawn, Word* nextPlayers, Word* nextWins,
                Word* nextDraws) {
@@ -390,16 +405,19 @@ bool KeepLevel(const LevelSide& side, int y, int d, L* won, L* drawn, Word* next
         drawn[l] &= ~reached;
         fresh |= won[l] | drawn[l];
     }
-    if (!AnyPlayer(fresh)) return false;
     for (int l = 0; l < lanes; ++l) {
         const size_t e = static_cast<size_t>(l) * step;
-        StoreLane(reach + e, LoadLane<L>(reach + e) | won[l] | drawn[l]);
         if constexpr (chainKinds) {
             StoreLane(nextWins + at + e, won[l]);
             StoreLane(nextDraws + at + e, drawn[l]);
         } else {
             StoreLane(nextPlayers + at + e, won[l]);
         }
+    }
+    if (!AnyPlayer(fresh)) return false;
+    for (int l = 0; l < lanes; ++l) {
+        const size_t e = static_cast<size_t>(l) * step;
+        StoreLane(reach + e, LoadLane<L>(reach + e) | won[l] | drawn[l]);
     }
     side.last[y] = d;
     return true;
@@ -413,7 +431,10 @@ bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins,
     for (int y = 1; y <= n; ++y) {
         const int32_t first = side.start[y];
         const int32_t end = side.start[y + 1];
-        if (first == end) continue;
+        if (first == end) {
+            ClearLevel<words, chainKinds>(y, nextPlayers, nextWins, nextDraws);
+            continue;
+        }
         const size_t at = PlayerRow(y, words);
         Word* won = (chainKinds ? nextWins : nextPlayers) + at;
         Word* drawn = chainKinds ? nextDraws + at : won;
@@ -431,9 +452,9 @@ bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins,
 }
 
 // Level d >= 2 of every player whose level d - 1 was not empty, from level d - 1 of his
-// neighbours; with `chainKinds`, as the players that a shortest chain with a win and one of draws
-// only reach (the players of a level are those of the two), else as the players alone. Returns
-// whether any player has a non-empty level d.
+// neighbours (empty for those whose chains ended); with `chainKinds`, as the players that a shortest chain
+// with a win and one of draws only reach (the players of a level are those of the two), else as the players
+// alone. Returns whether any player has a non-empty level d.
 template <int words, bool chainKinds>
 bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
                Word* nextPlayers, Word* nextWins, Word* nextDraws) {
@@ -442,12 +463,14 @@ bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const W
     constexpr size_t step = sizeof(L) / sizeof(Word);
     bool any = false;
     for (int y = 1; y <= n; ++y) {
-        if (side.last[y] != d - 1) continue;
+        if (side.last[y] != d - 1) {
+            ClearLevel<words, chainKinds>(y, nextPlayers, nextWins, nextDraws);
+            continue;
+        }
         L won[lanes] = {};  // all players, without the chain kinds
         L drawn[lanes] = {};
         for (int32_t e = side.start[y]; e < side.start[y + 1]; ++e) {
             const int u = side.next[e];
-            if (side.last[u] < d - 1) continue;
             const size_t at = PlayerRow(u, words);
             for (int l = 0; l < lanes; ++l) {
                 const size_t k = at + static_cast<size_t>(l) * step;
@@ -475,6 +498,44 @@ struct Via {
     int level;  // chain length from the first player
 };
 
+// The players waiting to be taken, in ascending order: a set kept empty between searches, of
+// which a search clears only the words it used.
+class WaitingPlayers {
+  public:
+    explicit WaitingPlayers(Word* set) : set_(set) {}
+    ~WaitingPlayers() {
+        for (; used_ != 0; used_ &= used_ - 1) set_[std::countr_zero(used_)] = 0;
+    }
+    WaitingPlayers(const WaitingPlayers&) = delete;
+    WaitingPlayers& operator=(const WaitingPlayers&) = delete;
+
+    void Add(int p) {
+        set_[p >> 6] |= Word{1} << (p & 63);
+        used_ |= 1U << (p >> 6);
+    }
+    bool Empty() const { return used_ == 0; }
+    int TakeSmallest() {
+        const int k = std::countr_zero(used_);
+        const Word bits = set_[k];
+        set_[k] = bits & (bits - 1);
+        if (set_[k] == 0) used_ &= used_ - 1;
+        return k * 64 + std::countr_zero(bits);
+    }
+
+  private:
+    Word* set_;
+    uint32_t used_ = 0;  // bit k: word k holds players
+};
+
+// A number for this search that no player's mark holds yet.
+uint32_t NextSearchMark(MissingPointsWorkspace& w) {
+    if (++w.searchMark == 0) {
+        std::fill(w.chainMark.begin(), w.chainMark.end(), 0U);
+        w.searchMark = 1;
+    }
+    return w.searchMark;
+}
+
 // The smallest largest intermediate player over the shortest chains from `from` to `to` (length
 // d). The players of those chains are reached in the order of the largest player on the way: the
 // next one taken is the smallest not yet reached whom a reached player scored against, and with
@@ -484,35 +545,21 @@ struct Via {
 template <int words>
 Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
     const size_t setWords = SetWords(w);
-    const Word* firstWins = w.winning.get();
-    const Word* firstDraws = w.drawing.get();
+    const Word* scored = w.scoredSets.data();
     // Level j behind `to` at behindTo + (j - 1) * setWords.
     const Word* behindTo = &w.behind[SetAt(w, 1, to)];
     int16_t* levelOf = w.chainLevel.data();
     int16_t* stack = w.chainStack.data();
-    const int32_t* gameStart = w.gameStart.data();
-    const int16_t* gameTo = w.gameTo.data();
     Word seen[words];
     Word waiting[words];  // reached through a smaller player, to be taken in ascending order
     const size_t fromRow = PlayerRow(from, words);
     const Word* lastBehind = behindTo + static_cast<size_t>(d - 2) * setWords;
     // The first level: the players `from` scored against who are d - 1 games from `to`.
-    if constexpr (words <= 4) {
-        for (int k = 0; k < words; ++k) {
-            const auto e = fromRow + static_cast<size_t>(k);
-            seen[k] = waiting[k] = (firstWins[e] | firstDraws[e]) & lastBehind[k];
-            for (Word bits = waiting[k]; bits != 0; bits &= bits - 1)
-                levelOf[k * 64 + std::countr_zero(bits)] = 1;
-        }
-    } else {
-        for (int k = 0; k < words; ++k) seen[k] = waiting[k] = 0;
-        for (int32_t e = gameStart[from]; e < gameStart[from + 1]; ++e) {
-            const int v = gameTo[e];
-            if (!HasPlayer(lastBehind, v)) continue;
-            AddPlayer(seen, v);
-            AddPlayer(waiting, v);
-            levelOf[v] = 1;
-        }
+    for (int k = 0; k < words; ++k) {
+        const auto e = fromRow + static_cast<size_t>(k);
+        seen[k] = waiting[k] = scored[e] & lastBehind[k];
+        for (Word bits = waiting[k]; bits != 0; bits &= bits - 1)
+            levelOf[k * 64 + std::countr_zero(bits)] = 1;
     }
     for (int k = 0; k < words; ++k) {
         while (waiting[k] != 0) {
@@ -525,30 +572,113 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
                 const int level = levelOf[u];
                 if (level == d - 1) return {t, levelOf[t]};
                 const Word* next = behindTo + static_cast<size_t>(d - 2 - level) * setWords;
-                const auto reach = [&](int v) {
-                    levelOf[v] = static_cast<int16_t>(level + 1);
+                const size_t row = PlayerRow(u, words);
+                for (int c = 0; c < words; ++c) {
+                    const auto e = row + static_cast<size_t>(c);
+                    const Word fresh = scored[e] & next[c] & ~seen[c];
+                    seen[c] |= fresh;
+                    for (Word bits = fresh; bits != 0; bits &= bits - 1) {
+                        const int v = c * 64 + std::countr_zero(bits);
+                        levelOf[v] = static_cast<int16_t>(level + 1);
+                        if (v < t) {
+                            stack[top++] = static_cast<int16_t>(v);
+                        } else {
+                            AddPlayer(waiting, v);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return {0, 0};  // not reached: the levels hold a chain
+}
+
+// Per player the players he scored against (level 1 ahead, won or drawn) as one set, which the
+// search of a pair's chains follows.
+template <int words>
+void EnterScoredSets(MissingPointsWorkspace& w) {
+    const size_t setWords = SetWords(w);
+    if (w.scoredSets.size() < setWords) w.scoredSets.resize(setWords);
+    for (size_t e = PlayerRow(1, words); e < setWords; ++e) w.scoredSets[e] = w.winning[e] | w.drawing[e];
+}
+
+// In a large field, each player's games grouped by the word of the opponent in a set: per word
+// the opponents he scored against, in ascending order of the words.
+template <int words>
+void EnterGameWords(MissingPointsWorkspace& w) {
+    const int n = w.count;
+    w.gameWordStart.resize(static_cast<size_t>(n) + 2);
+    w.gameWordBits.resize(w.gameTo.size());
+    w.gameWordIndex.resize(w.gameTo.size());
+    Word scored[words] = {};
+    int32_t entries = 0;
+    for (int p = 1; p <= n; ++p) {
+        w.gameWordStart[static_cast<size_t>(p)] = entries;
+        uint32_t used = 0;
+        for (int32_t e = w.gameStart[static_cast<size_t>(p)]; e < w.gameStart[static_cast<size_t>(p + 1)];
+             ++e) {
+            const int v = w.gameTo[static_cast<size_t>(e)];
+            AddPlayer(scored, v);
+            used |= 1U << (v >> 6);
+        }
+        for (; used != 0; used &= used - 1) {
+            const int k = std::countr_zero(used);
+            w.gameWordBits[static_cast<size_t>(entries)] = scored[k];
+            w.gameWordIndex[static_cast<size_t>(entries)] = static_cast<int16_t>(k);
+            scored[k] = 0;
+            ++entries;
+        }
+    }
+    w.gameWordStart[static_cast<size_t>(n + 1)] = entries;
+}
+
+// The same in a large field, where a player's few games are fewer than the words of his set:
+// each reached player's games are taken word by word as the words of his opponents hold them,
+// and the players reached are marked with the number of the search instead of in a set.
+template <int words>
+Via SmallestLargestPlayerByGames(MissingPointsWorkspace& w, int from, int to, int d) {
+    const size_t setWords = SetWords(w);
+    const Word* behindTo = &w.behind[SetAt(w, 1, to)];
+    int16_t* levelOf = w.chainLevel.data();
+    int16_t* stack = w.chainStack.data();
+    uint32_t* mark = w.chainMark.data();
+    const int32_t* wordStart = w.gameWordStart.data();
+    const Word* wordBits = w.gameWordBits.data();
+    const int16_t* wordIndex = w.gameWordIndex.data();
+    const uint32_t search = NextSearchMark(w);
+    WaitingPlayers waiting(w.chainWaiting.data());  // reached through a smaller player
+    // The first level: the players `from` scored against who are d - 1 games from `to`.
+    const Word* lastBehind = behindTo + static_cast<size_t>(d - 2) * setWords;
+    for (int32_t e = wordStart[from], last = wordStart[from + 1]; e < last; ++e) {
+        const int k = wordIndex[e];
+        for (Word bits = wordBits[e] & lastBehind[k]; bits != 0; bits &= bits - 1) {
+            const int v = k * 64 + std::countr_zero(bits);
+            mark[v] = search;
+            levelOf[v] = 1;
+            waiting.Add(v);
+        }
+    }
+    while (!waiting.Empty()) {
+        const int t = waiting.TakeSmallest();
+        int top = 0;
+        stack[top++] = static_cast<int16_t>(t);
+        while (top > 0) {
+            const int u = stack[--top];
+            const int level = levelOf[u];
+            if (level == d - 1) return {t, levelOf[t]};
+            const Word* next = behindTo + static_cast<size_t>(d - 2 - level) * setWords;
+            const auto nextLevel = static_cast<int16_t>(level + 1);
+            for (int32_t e = wordStart[u], last = wordStart[u + 1]; e < last; ++e) {
+                const int k = wordIndex[e];
+                for (Word bits = wordBits[e] & next[k]; bits != 0; bits &= bits - 1) {
+                    const int v = k * 64 + std::countr_zero(bits);
+                    if (mark[v] == search) continue;
+                    mark[v] = search;
+                    levelOf[v] = nextLevel;
                     if (v < t) {
                         stack[top++] = static_cast<int16_t>(v);
                     } else {
-                        AddPlayer(waiting, v);
-                    }
-                };
-                if constexpr (words <= 4) {
-                    const size_t row = PlayerRow(u, words);
-                    for (int c = 0; c < words; ++c) {
-                        const auto e = row + static_cast<size_t>(c);
-                        const Word fresh = (firstWins[e] | firstDraws[e]) & next[c] & ~seen[c];
-                        seen[c] |= fresh;
-                        for (Word bits = fresh; bits != 0; bits &= bits - 1)
-                            reach(c * 64 + std::countr_zero(bits));
-                    }
-                } else {
-                    // In a large field u's few games are fewer than the words of his set.
-                    for (int32_t e = gameStart[u]; e < gameStart[u + 1]; ++e) {
-                        const int v = gameTo[e];
-                        if (!HasPlayer(next, v) || HasPlayer(seen, v)) continue;
-                        AddPlayer(seen, v);
-                        reach(v);
+                        waiting.Add(v);
                     }
                 }
             }
@@ -564,7 +694,12 @@ template <int words>
 bool DecideChain(MissingPointsWorkspace& w, int from, int to, int d) {
     const size_t row = static_cast<size_t>(from) * static_cast<size_t>(w.words);
     if (HasPlayer(&w.decidedChain[row], to)) return HasPlayer(&w.winningChain[row], to);
-    const Via via = SmallestLargestPlayer<words>(w, from, to, d);
+    Via via;
+    if constexpr (words <= 4) {
+        via = SmallestLargestPlayer<words>(w, from, to, d);
+    } else {
+        via = SmallestLargestPlayerByGames<words>(w, from, to, d);
+    }
     const bool wins = ChainWins<words>(w, from, via.player, via.level) ||
                       ChainWins<words>(w, via.player, to, d - via.level);
     AddPlayer(&w.decidedChain[row], to);
@@ -696,12 +831,15 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
     const size_t maxLevels = std::min(LevelWordsLimit / setWords, static_cast<size_t>(n) + 1);
     if (maxLevels < 2) return false;
     EnterGamesFrom(w);
+    if constexpr (words > 4) EnterGameWords<words>(w);
     for (std::vector<Word>* sets : {&w.reachAhead, &w.reachBehind, &w.behindBefore, &w.scoringChains,
                                     &w.pendingChains, &w.decidedChain, &w.winningChain}) {
         if (sets->size() < setWords) sets->resize(setWords);
     }
     w.chainStack.resize(static_cast<size_t>(n) + 1);
     w.chainLevel.resize(static_cast<size_t>(n) + 1);
+    if (w.chainMark.size() < static_cast<size_t>(n) + 1) w.chainMark.resize(static_cast<size_t>(n) + 1);
+    w.chainWaiting.resize(MaxWords);
     // Room for the levels of a usual event at once, so that the sets are seldom copied.
     if (w.levelCapacity < setWords) GrowLevelSets(w, std::min<size_t>(maxLevels, 32) * setWords);
     StartLevels<words>(w);
@@ -731,6 +869,7 @@ bool CalcByLevelsFor(TournamentModel& m, MissingPointsWorkspace& w, int s) {
         const size_t current = static_cast<size_t>(d - 1) * setWords;
         if (d == 1) {
             FirstLevel<words, true>(aheadSide, n, nullptr, &w.winning[current], &w.drawing[current]);
+            if constexpr (words <= 4) EnterScoredSets<words>(w);
         } else {
             const size_t previous = current - setWords;
             NextLevel<words, true>(aheadSide, n, d, nullptr, &w.winning[previous], &w.drawing[previous],
