@@ -142,9 +142,11 @@ class MethodPass {
           texts_(texts != nullptr         ? texts
                  : lines.SingleFileMode() ? &ownTexts_.emplace(m)
                                           : nullptr),
-          predicted_(predicted) {
-        if (lines.SingleFileMode()) tails_.emplace(method == PredictedMethod::Combined);
-    }
+          // Made in place: an emplace into the empty member trips GCC's uninitialised-use warning.
+          tails_(lines.SingleFileMode()
+                     ? std::optional<LineTails>(std::in_place, method == PredictedMethod::Combined)
+                     : std::nullopt),
+          predicted_(predicted) {}
 
     PredictionCounters Run() {
         try {
