@@ -590,7 +590,9 @@ Via SmallestLargestPlayer(MissingPointsWorkspace& w, int from, int to, int d) {
             }
         }
     }
-    return {0, 0};  // not reached: the levels hold a chain
+    // Not reached: the levels hold a chain. Should the search miss it, the file fails rather
+    // than the caller reading level 0, which is not stored.
+    RaiseRunTimeError("chain search found no chain");
 }
 
 // Per player the players he scored against (level 1 ahead, won or drawn) as one set, which the
@@ -684,7 +686,9 @@ Via SmallestLargestPlayerByGames(MissingPointsWorkspace& w, int from, int to, in
             }
         }
     }
-    return {0, 0};  // not reached: the levels hold a chain
+    // Not reached: the levels hold a chain. Should the search miss it, the file fails rather
+    // than the caller reading level 0, which is not stored.
+    RaiseRunTimeError("chain search found no chain");
 }
 
 // The win of the chain from `from` to `to` (length d) where both a winning and a drawing shortest
