@@ -378,6 +378,7 @@ TEST(CrosstableScanTest, ChecksOfFaultyModelsShowWhatTheFormerChecksShow) {
     std::mt19937_64 random(11);
     std::array<int, 4> byStatus{};
     int wrongColours = 0;
+    int failedByBoth = 0;
     for (int file = 0; file < 300; ++file) {
         GeneratorOptions generator;
         generator.players = 2 + file % 41;
@@ -408,15 +409,31 @@ TEST(CrosstableScanTest, ChecksOfFaultyModelsShowWhatTheFormerChecksShow) {
                 m->GameColor(r, p) = static_cast<int16_t>(code(random) % 3);
             } else {
                 m->Opponent(r, p) =
-                    static_cast<int16_t>(std::uniform_int_distribution<int>(0, n + 3)(random));
+                    static_cast<int16_t>(std::uniform_int_distribution<int>(-1, n + 3)(random));
             }
         }
         const auto literal = std::make_unique<TournamentModel>(*m);
         RecordingMessages expected;
-        const bool passes = test::CheckFileLiteral(*literal, expected);
-        RecordingMessages got;
-        const ReadStatus status = CheckAndCountGames(*m, got);
         const std::string what = "file " + std::to_string(file);
+        // An opponent below 0 is the run-time error of the checked look-up in both forms.
+        bool passes = false;
+        bool literalFailed = false;
+        try {
+            passes = test::CheckFileLiteral(*literal, expected);
+        } catch (const RunTimeError&) {
+            literalFailed = true;
+        }
+        RecordingMessages got;
+        ReadStatus status = ReadStatus::Read;
+        bool failed = false;
+        try {
+            status = CheckAndCountGames(*m, got);
+        } catch (const RunTimeError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, literalFailed) << what;
+        failedByBoth += failed && literalFailed ? 1 : 0;
+        if (failed || literalFailed) continue;
         EXPECT_EQ(status, passes ? ReadStatus::Read : ReadStatus::StoppedByCheck) << what;
         EXPECT_EQ(got.shown, expected.shown) << what;
         ++byStatus[static_cast<size_t>(status)];
@@ -426,6 +443,18 @@ TEST(CrosstableScanTest, ChecksOfFaultyModelsShowWhatTheFormerChecksShow) {
     EXPECT_GT(byStatus[static_cast<size_t>(ReadStatus::Read)], 20);
     EXPECT_GT(byStatus[static_cast<size_t>(ReadStatus::StoppedByCheck)], 100);
     EXPECT_GT(wrongColours, 20);
+    EXPECT_GT(failedByBoth, 0);
+}
+
+// The checks reach each row from row 0: a player count beyond the model is the run-time error of
+// the checked look-up, not a read past the rows.
+TEST(CrosstableScanTest, ChecksOfAModelWithMorePlayersThanItHoldsFail) {
+    auto m = std::make_unique<TournamentModel>();
+    m->PlayerCount = MaxPlayers + 1;
+    m->RoundCount = 9;
+    m->IsSwiss = FlagTrue;
+    RecordingMessages messages;
+    EXPECT_THROW(CheckAndCountGames(*m, messages), RunTimeError);
 }
 
 }  // namespace

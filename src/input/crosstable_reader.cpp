@@ -31,7 +31,8 @@ bool IsColourLetter(char c) {
 }
 
 // What a character can begin in a player line. The scan looks at each position once and lets the
-// class of its character choose the one matcher that can take a token there.
+// class of its character choose the one matcher that can take a token there. Plain and ColourUpper
+// come first: IsPassive takes both with one comparison.
 enum class ScanClass : uint8_t {
     Plain,        // begins no token and ends a pending number
     ColourUpper,  // "W" or "B": keeps a pending number ("+12W" is read from the sign)
@@ -62,6 +63,8 @@ ScanClass ClassOf(char c) {
     return kScanClass[static_cast<unsigned char>(c)];
 }
 // Plain or an upper-case colour letter: with no number pending, neither begins nor changes anything.
+static_assert(static_cast<int>(ScanClass::Plain) == 0 && static_cast<int>(ScanClass::ColourUpper) == 1,
+              "the passive classes come first");
 bool IsPassive(char c) {
     return ClassOf(c) <= ScanClass::ColourUpper;
 }
@@ -324,6 +327,8 @@ RowScan ScanRows(const TournamentModel& m) {
     const int n = m.PlayerCount;
     const int rounds = m.RoundCount;
     if (n < 1) return scan;
+    // The rows are reached from row 0 below, without the checked look-up of each player's row.
+    if (n > MaxPlayers) RaiseRunTimeError("player index out of range");
     // Rows lie at one distance from each other: an opponent's answer is found from row 0.
     const SwissRows rows{m.OpponentsOf(0), m.ResultsOf(0), m.ColorsOf(0), m.ResultsOf(1) - m.ResultsOf(0), n};
     int32_t unplayed = 0;
@@ -470,6 +475,8 @@ class Reader {
     // alone; the tokens themselves may overlap the next positions, which are scanned as well.
     [[gnu::always_inline]] size_t TakeDigits(const char* line, size_t i);
     [[gnu::always_inline]] size_t TakeBlanksAndGames(const char* line, size_t i, size_t len);
+    // Not a matcher: the run of played games that TakeBlanksAndGames found (see there for what
+    // it returns).
     [[gnu::always_inline]] size_t TakePlayedGames(const char* line, UsualGame game, size_t len);
     int64_t TakeLargeNumber(int64_t pending);
     void MatchAfterBlank(const TokenStart& t);
