@@ -383,7 +383,7 @@ TEST(MostWinsAndBlacks, TheCountOverTheRowsIsTheLiteralFormOnGeneratedFiles) {
 
 TEST(MostWinsAndBlacks, EntriesPastTheLastRoundCountNothing) {
     // Rows of up to 9 rounds whose entries past the file's rounds hold wins and blacks, with the
-    // cut anywhere from the last round to before the first.
+    // cut anywhere from the last round to before the first (0 to 3 rounds).
     const auto junkPastTheRounds = [](TournamentModel& m, int last, std::mt19937_64& random) {
         std::uniform_int_distribution<int> code(0, 3);
         for (int p = 1; p <= last; ++p) {
@@ -397,6 +397,25 @@ TEST(MostWinsAndBlacks, EntriesPastTheLastRoundCountNothing) {
         12, junkPastTheRounds, [](TournamentModel& m) { LiteralRoundCount(m, 3); }, CalcMostWins);
     methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
         13, junkPastTheRounds, [](TournamentModel& m) { LiteralRoundCount(m, 4); }, CalcMostBlacks);
+    // Rows around the block of 16 rounds that is counted at once, and a long one, with the cut on
+    // either side of the block's end.
+    for (int rounds : {15, 16, 17, 30}) {
+        const auto longRows = [rounds](TournamentModel& m, int last, std::mt19937_64& random) {
+            m.RoundCount = static_cast<int16_t>(rounds);
+            std::uniform_int_distribution<int> code(0, 3);
+            for (int p = 1; p <= last; ++p) {
+                for (int r = rounds + 1; r <= rounds + 8; ++r) {
+                    m.GameResult(r, p) = static_cast<int16_t>(code(random));
+                    m.GameColor(r, p) = static_cast<int16_t>(code(random) % 3);
+                }
+            }
+        };
+        const auto seed = static_cast<uint64_t>(rounds);
+        methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+            seed, longRows, [](TournamentModel& m) { LiteralRoundCount(m, 3); }, CalcMostWins);
+        methods_test::ExpectTheLiteralFormOnOpponentsBeyondThePlayers(
+            seed + 100, longRows, [](TournamentModel& m) { LiteralRoundCount(m, 4); }, CalcMostBlacks);
+    }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void CalcTrimmed(TournamentModel& m, bool average, int id) {
     const int n = std::min<int>(m.PlayerCount, MaxPlayers);
     std::fill_n(valuesBefore + 1, n, 0.0);
     std::fill_n(valuesAfter + 1, n, 0.0);
-    if (m.PlayerCount > MaxPlayers) TournamentModel::PlayerIndex(m.PlayerCount);
+    if (m.PlayerCount > MaxPlayers) RaiseRunTimeError("player index out of range");
     m.CheckRowRounds(rounds);
     const double* adjustedAfter = &m.AdjustedScore(StageAfter, 0);
     const double* adjustedBefore = &m.AdjustedScore(StageBefore, 0);

@@ -270,19 +270,14 @@ using Word = uint64_t;
 // more levels goes to the search form, which needs no level sets.
 constexpr size_t LevelWordsLimit = size_t{1} << 19;
 constexpr int MaxWords = (MaxPlayers + 64) / 64;
+// The sets of words in use are kept as one bit per word of a 32-bit mask.
+static_assert(MaxWords <= 32, "one bit per set word in a 32-bit mask");
 
 bool HasPlayer(const Word* set, int p) {
     return (set[p >> 6] >> (p & 63) & 1U) != 0;
 }
 void AddPlayer(Word* set, int p) {
     set[p >> 6] |= Word{1} << (p & 63);
-}
-
-template <int words, class Visit>
-void ForEachPlayer(const Word* set, Visit visit) {
-    for (int k = 0; k < words; ++k) {
-        for (Word bits = set[k]; bits != 0; bits &= bits - 1) visit(k * 64 + std::countr_zero(bits));
-    }
 }
 
 // Bits set in a word, by adding neighbouring counts in place: without a popcount instruction in
@@ -376,8 +371,9 @@ bool AnyPlayer(WordPair lane) {
     return (lane[0] | lane[1]) != 0;
 }
 
-// An empty level d of player y. Every player's every level is written, empty after his last,
-// so that the next level can read his neighbours' sets without asking which exist.
+// Player y's row of the level being written, left empty. Every player's every level is written,
+// empty after his last, so that the next level can read his neighbours' sets without asking which
+// exist.
 template <int words, bool chainKinds>
 void ClearLevel(int y, Word* nextPlayers, Word* nextWins, Word* nextDraws) {
     const size_t at = PlayerRow(y, words);
@@ -451,10 +447,11 @@ bool FirstLevel(const LevelSide& side, int n, Word* nextPlayers, Word* nextWins,
     return any;
 }
 
-// Level d >= 2 of every player whose level d - 1 was not empty, from level d - 1 of his
-// neighbours (empty for those whose chains ended); with `chainKinds`, as the players that a shortest chain
-// with a win and one of draws only reach (the players of a level are those of the two), else as the players
-// alone. Returns whether any player has a non-empty level d.
+// Level d >= 2 of every player: for one whose level d - 1 was not empty, from level d - 1 of his
+// neighbours (empty for those whose chains ended); for any other, empty. With `chainKinds`, as
+// the players that a shortest chain with a win and one of draws only reach (the players of a
+// level are those of the two), else as the players alone. Returns whether any player has a
+// non-empty level d.
 template <int words, bool chainKinds>
 bool NextLevel(const LevelSide& side, int n, int d, const Word* players, const Word* wins, const Word* draws,
                Word* nextPlayers, Word* nextWins, Word* nextDraws) {
