@@ -42,35 +42,25 @@ if printf 'int main() { return 0; }\n' | "${CXX:-c++}" -O2 -static-pie -x c++ - 
   nothing="$work/nothing"
 fi
 
-# One run of FILE: "cpu-seconds max-rss-kb". CPU is perf's task-clock, which counts to the
-# microsecond, or else user + system from /usr/bin/time, which counts to 10 ms.
+# One run of the command: "cpu-seconds max-rss-kb". CPU is perf's task-clock, which counts to
+# the microsecond, or else user + system from /usr/bin/time, which counts to 10 ms.
 run_once() {
-  local file="$1" cpu
-  /usr/bin/time -f '%U %S %M' -o "$work/time" "$bin/tiebreak" analyze "$file" "${all[@]}" \
-    -o "$work/report.txt" >/dev/null 2>&1 || true
+  local cpu
+  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
   cpu=$(awk '{ printf "%.4f", $1 + $2 }' "$work/time")
-  if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/perf" "$bin/tiebreak" analyze \
-    "$file" "${all[@]}" -o "$work/report.txt" >/dev/null 2>&1; then
+  if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/perf" "$@" >/dev/null 2>&1; then
     cpu=$(awk -F, '$3 == "task-clock" { printf "%.4f", $1 / 1000 }' "$work/perf")
   fi
   echo "$cpu $(awk '{ print $3 }' "$work/time")"
 }
 # The files take turns run by run, so that a slow spell of a shared machine falls on all of them
 # alike instead of on whichever was measured then.
-# One run of the program that does nothing, in the same form as run_once.
-floor_once() {
-  /usr/bin/time -f '%U %S %M' -o "$work/time" "$nothing" >/dev/null 2>&1 || true
-  local cpu
-  cpu=$(awk '{ printf "%.4f", $1 + $2 }' "$work/time")
-  if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/perf" "$nothing" >/dev/null 2>&1; then
-    cpu=$(awk -F, '$3 == "task-clock" { printf "%.4f", $1 / 1000 }' "$work/perf")
-  fi
-  echo "$cpu $(awk '{ print $3 }' "$work/time")"
-}
 names=(p2 p200 p1000)
 for i in $(seq 1 "$runs"); do
-  for name in "${names[@]}"; do run_once "$work/$name.txt" >>"$work/runs.$name"; done
-  if [ -n "$nothing" ]; then floor_once >>"$work/runs.nothing"; fi
+  for name in "${names[@]}"; do
+    run_once "$bin/tiebreak" analyze "$work/$name.txt" "${all[@]}" -o "$work/report.txt" >>"$work/runs.$name"
+  done
+  if [ -n "$nothing" ]; then run_once "$nothing" >>"$work/runs.nothing"; fi
 done
 # Median over the runs of column C of NAME's runs.
 median() { sort -n -k "$2,$2" "$work/runs.$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }

@@ -15,8 +15,9 @@ struct Decimal15 {
 };
 
 // The same digits as printf's "%.14e": the binary value correctly rounded to 15 digits. Values
-// in quarters (points, halves, most tiebreak values) are worked out directly; a value that is not
-// finite is a run-time error of the report.
+// in quarters (points, halves, most tiebreak values) are worked out directly, and so are other
+// values from 1e-8 to 1e15 but for an exact half; a value that is not finite is a run-time error
+// of the report.
 Decimal15 ToDecimal15(double x);
 
 // The general form through std::to_chars, for every value.

@@ -500,6 +500,7 @@ class MethodPass {
     // The selected ids into combinedIds_; false for a count or an id beyond the lists.
     bool ReadCombinedIds() {
         const int count = selection_.SelectedCount;
+        combinedIds_.clear();
         if (count < 1 || count > MaxSelected) return false;
         combinedIds_.reserve(static_cast<size_t>(count));
         for (int k = 1; k <= count; ++k) {

@@ -67,12 +67,6 @@ char* WritePlayerLine(char* at, const std::string& line, size_t lineWidth) {
     return at + std::max(line.size(), lineWidth);
 }
 
-template <size_t N>
-char* WriteLiteral(char* at, const char (&text)[N]) {
-    std::memcpy(at, text, N - 1);
-    return at + N - 1;
-}
-
 void WriteKalveronStanding(const TournamentModel& m, size_t lineWidth, ReportLines& lines) {
     lines.WriteSingleFileOnly("Kalveron tiebreak Final Standing:");
     const KalveronField field = ChooseKalveronField(m);
@@ -186,7 +180,8 @@ class SharedPairTexts {
     ReportLines& lines_;
 };
 
-// ReportedPath appended to `line`, which has room made for it first.
+// A file's path as the report shows it, appended to `line`: control characters (a CR or LF in a
+// file name could forge report lines) are replaced by '?'.
 void AppendReportedPath(std::string& line, const std::string& directory, const std::string& fileName) {
     const size_t start = line.size();
     line.reserve(start + directory.size() + 1 + fileName.size());
@@ -273,12 +268,6 @@ ReportResult WriteReportSection(const ReportContext& context, const std::string&
 }
 
 }  // namespace
-
-std::string ReportedPath(const std::string& directory, const std::string& fileName) {
-    std::string path;
-    AppendReportedPath(path, directory, fileName);
-    return path;
-}
 
 ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, std::string& out) {

@@ -51,8 +51,4 @@ ReportResult ReportFile(const ReportContext& context, const std::string& directo
 ReportResult ReportFile(const ReportContext& context, const std::string& directory,
                         const std::string& fileName, ReportSink& sink);
 
-// A file's path as the report shows it: control characters (a CR or LF in a file name could forge
-// report lines) are replaced by '?'.
-std::string ReportedPath(const std::string& directory, const std::string& fileName);
-
 }  // namespace tiebreak

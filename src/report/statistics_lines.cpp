@@ -35,12 +35,6 @@ char* WriteShare(char* at, int64_t part, int64_t whole) {
     return at;
 }
 
-template <size_t N>
-char* WriteLiteral(char* at, const char (&text)[N]) {
-    std::memcpy(at, text, N - 1);
-    return at + N - 1;
-}
-
 }  // namespace
 
 std::string PredictedLine(int64_t predicted, int64_t notPredicted, int64_t directPredicted,
@@ -51,7 +45,7 @@ std::string PredictedLine(int64_t predicted, int64_t notPredicted, int64_t direc
     at = WriteShare(at, predicted, predicted + notPredicted);
     const int64_t direct = directPredicted + directNotPredicted;
     if (direct > 0) {
-        constexpr ptrdiff_t kDirectColumn = 60;
+        constexpr std::ptrdiff_t kDirectColumn = 60;
         if (at - line < kDirectColumn) {
             std::memset(at, ' ', static_cast<size_t>(kDirectColumn - (at - line)));
             at = line + kDirectColumn;

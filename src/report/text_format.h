@@ -46,6 +46,13 @@ char* WriteTrimmedNumber(char* at, double x);
 char* WriteScoreText(char* at, double x);
 char* WriteFixedNumber(char* at, double x, int decimals);
 
+// A string literal's characters, without its terminating zero, from `at`; returns where they end.
+template <size_t N>
+char* WriteLiteral(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
 // The text [text, end) right-aligned in `width` characters from `at` (only its last `width`
 // characters when longer); returns where it ends.
 inline char* WriteRightAligned(char* at, const char* text, const char* end, size_t width) {

@@ -618,6 +618,16 @@ constexpr const char* kReportFailure =
     "Unexpected error in Showing the result file. Maybe WORDPAD.EXE wasn't found.\r"
     "As a last resort you might include the line 'Editor=Notepad' in the TIEBREAK.INI file.";
 
+// A file's path as the report shows it, control characters replaced by '?'.
+std::string ReportedPath(const std::string& directory, const std::string& fileName) {
+    std::string path = directory + "/" + fileName;
+    for (char& c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = '?';
+    }
+    return path;
+}
+
 const std::string& LineOf(const TournamentModel& m, int p) {
     return m.PlayerLine[static_cast<size_t>(TournamentModel::PlayerIndex(p))];
 }
