@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "methods/registry.h"
+#include "model/half_score_counts.h"
 
 namespace tiebreak {
 
@@ -285,37 +286,23 @@ struct ScoreOrder {
 // Orders the players by score; false when a score is no number (it equals nothing, not even
 // itself, and so forms no group).
 bool OrderByScore(const double* score, int n, ScoreOrder& order) {
-    constexpr int kMaxKey = 4 * MaxRounds;
     int16_t* byScore = order.byScore.data();
     order.groups = 0;
-    // Scores in whole halves from 0 to the limit are counted into place, each key of doubled score
-    // one group. The counts are taken while the scores are checked: when one is not in halves,
-    // they are dropped.
-    std::array<int, kMaxKey + 1> count;
-    count.fill(0);
-    bool halves = true;
-    int maxKey = 0;
-    for (int p = 1; p <= n; ++p) {
-        const double doubled = 2 * score[p];
-        if (doubled != doubled) return false;
-        const bool inRange = doubled >= 0 && doubled <= kMaxKey;
-        const int key = static_cast<int>(inRange ? doubled : 0);
-        halves &= inRange && static_cast<double>(key) == doubled;
-        maxKey = std::max(maxKey, key);
-        ++count[static_cast<size_t>(key)];
-    }
-    if (halves) {
+    // Scores in whole halves are counted into place, each key one group.
+    HalfScoreCounts counts;
+    if (CountByHalfScore(score, n, counts)) {
         // Highest key first: each key's count becomes its first place.
+        auto& first = counts.count;
         int at = 0;
-        for (int key = maxKey; key >= 0; --key) {
-            const int players = count[static_cast<size_t>(key)];
+        for (int key = counts.maxKey; key >= 0; --key) {
+            const int players = first[static_cast<size_t>(key)];
             if (players > 0) order.StartGroup(at);
-            count[static_cast<size_t>(key)] = at;
+            first[static_cast<size_t>(key)] = at;
             at += players;
         }
-        for (int p = 1; p <= n; ++p)
-            byScore[count[static_cast<size_t>(2 * score[p])]++] = static_cast<int16_t>(p);
+        for (int p = 1; p <= n; ++p) byScore[first[HalfScoreKey(score[p])]++] = static_cast<int16_t>(p);
     } else {
+        if (std::any_of(score + 1, score + n + 1, [](double value) { return value != value; })) return false;
         for (int p = 1; p <= n; ++p) byScore[p - 1] = static_cast<int16_t>(p);
         std::stable_sort(byScore, byScore + n, [&](int16_t a, int16_t b) { return score[a] > score[b]; });
         for (int i = 0; i < n; ++i) {

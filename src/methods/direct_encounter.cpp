@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "methods/stage_rounds.h"
+#include "model/half_score_counts.h"
 
 namespace tiebreak {
 
@@ -71,25 +72,12 @@ void AddGroup(SameScoreState& state, int first, int last) {
 // and their groups with them: the keys that hold players, in order, are the groups. False, with
 // nothing written, otherwise.
 bool GroupByKeys(SameScoreState& state) {
-    constexpr int kMaxKey = 4 * MaxRounds;
-    // The counts are taken while the scores are checked: when one is not in halves, they are
-    // dropped.
-    std::array<int, kMaxKey + 1> start;     // per key, its count, then its first position
-    std::array<int, kMaxKey + 1> keyGroup;  // per key that holds players, its group
-    start.fill(0);
-    int maxKey = 0;
-    bool halves = true;
-    for (int p = 1; p <= state.count; ++p) {
-        const double doubled = 2 * state.Score(p);
-        const bool inRange = doubled >= 0 && doubled <= kMaxKey;
-        const int key = static_cast<int>(inRange ? doubled : 0);
-        halves &= inRange && static_cast<double>(key) == doubled;
-        maxKey = std::max(maxKey, key);
-        ++start[static_cast<size_t>(key)];
-    }
-    if (!halves) return false;
+    HalfScoreCounts counts;
+    if (!CountByHalfScore(state.score, state.count, counts)) return false;
+    auto& start = counts.count;                     // per key, its count, then its first position
+    std::array<int, MaxHalfScoreKey + 1> keyGroup;  // per key that holds players, its group
     int at = 0;
-    for (int k = 0; k <= maxKey; ++k) {
+    for (int k = 0; k <= counts.maxKey; ++k) {
         const auto key = static_cast<size_t>(k);
         const int players = start[key];
         start[key] = at;
@@ -100,7 +88,7 @@ bool GroupByKeys(SameScoreState& state) {
     }
     state.groupStart[static_cast<size_t>(state.groups + 1)] = state.count;
     for (int p = 1; p <= state.count; ++p) {
-        const auto key = static_cast<size_t>(2 * state.Score(p));
+        const size_t key = HalfScoreKey(state.Score(p));
         const int g = keyGroup[key];
         const auto player = static_cast<size_t>(p);
         state.sameScoreCount[player] = state.GroupStart(g + 1) - state.GroupStart(g) - 1;
